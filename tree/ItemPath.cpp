@@ -1,0 +1,73 @@
+#include "ItemPath.h"
+
+#include "TextRules.h"
+
+#include <array>
+#include <vector>
+
+namespace tervain {
+namespace {
+
+struct RootPrefix {
+    std::string_view Marker;
+    std::string_view Prefix;
+};
+
+// Tested in this order on every node of the walk.
+constexpr std::array<RootPrefix, 3> RootPrefixes{{
+    {"(B)", "B."},
+    {"(S)", "S."},
+    {"(L)", "L."},
+}};
+
+const RootPrefix* FindRootPrefix(std::string_view text)
+{
+    for (const RootPrefix& root : RootPrefixes) {
+        if (Contains(text, root.Marker))
+            return &root;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string BuildItemPath(const TreeNode* selected)
+{
+    // Pieces are gathered leaf first and joined once at the end, so a deep
+    // node costs time linear in its path.
+    std::vector<std::string> pieces;
+    bool pathEmpty = true;
+    for (const TreeNode* node = selected; node; node = node->Parent()) {
+        std::string text = node->Text();
+        if (const RootPrefix* root = FindRootPrefix(text)) {
+            pieces.emplace_back(root->Prefix);
+            break;
+        }
+        if (node == selected) {
+            // A value such as "[0 -> must]" adds nothing of its own.
+            if (!text.starts_with('[')) {
+                pathEmpty = text.empty();
+                pieces.push_back(std::move(text));
+            }
+            continue;
+        }
+        if (!pathEmpty)
+            pieces.emplace_back(".");
+        // A tab before the bracket is deliberately not a cut point.
+        std::string name(CutAt(CutAt(text, " ["), "()"));
+        pathEmpty = pathEmpty && name.empty();
+        pieces.push_back(std::move(name));
+    }
+
+    std::string path;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
+        path += *piece;
+    return path;
+}
+
+std::string ClipboardText(std::string_view statusText)
+{
+    return std::string(CutAt(statusText, " ["));
+}
+
+} // namespace tervain

@@ -1,0 +1,83 @@
+#include "Outline.h"
+
+#include "TextRules.h"
+#include "TypeCatalogue.h"
+
+#include <string>
+
+namespace tervain {
+
+bool IsTypeNode(std::string_view text)
+{
+    return Contains(text, "[UL_");
+}
+
+bool IsValueNode(std::string_view text)
+{
+    return Contains(text, "see below");
+}
+
+bool IsPlaceholder(std::string_view text)
+{
+    return text == RootPlaceholder || text == SubPlaceholder || text == CollapsedPlaceholder;
+}
+
+bool LineVisible(std::string_view line, VersionFilter filter)
+{
+    if (Contains(line, E4OnlyMarker) && filter.Eagle3Only)
+        return false;
+    if (Contains(line, E3OnlyMarker) && filter.Eagle4Only)
+        return false;
+    return true;
+}
+
+std::string_view DisplayText(std::string_view line, VersionFilter filter)
+{
+    if (Contains(line, E4OnlyMarker) && filter.Eagle4Only)
+        return CutAt(line, E4OnlyMarker);
+    if (Contains(line, E3OnlyMarker) && filter.Eagle3Only)
+        return CutAt(line, E3OnlyMarker);
+    return line;
+}
+
+void AddRootItems(TreeNodes& tree)
+{
+    for (std::string_view text : RootItems)
+        tree.AddRoot(text)->AddChild(RootPlaceholder);
+}
+
+void PopulateNode(TreeNode& node, VersionFilter filter)
+{
+    // Select before touching the children, so the selection never sits in a
+    // subtree that is about to go, and the status line already shows the node.
+    node.Select();
+    const std::string text = node.Text();
+    if (IsTypeNode(text) || IsValueNode(text))
+        node.DeleteChildren();
+
+    for (std::string_view line : FindRow(text).UsedLines()) {
+        if (!LineVisible(line, filter))
+            continue;
+        const std::string_view shown = DisplayText(line, filter);
+        if (!IsTypeNode(line) && !IsValueNode(line)) {
+            node.AddChild(shown);
+            continue;
+        }
+        // A node never lists itself: keeps "pieces" out of a "pieces" node.
+        if (shown == text)
+            continue;
+        node.AddChild(shown)->AddChild(SubPlaceholder);
+    }
+}
+
+void ResetNode(TreeNode& node)
+{
+    node.Select();
+    // Value nodes keep their children; the next expansion rebuilds them anyway.
+    if (IsTypeNode(node.Text())) {
+        node.DeleteChildren();
+        node.AddChild(CollapsedPlaceholder);
+    }
+}
+
+} // namespace tervain
