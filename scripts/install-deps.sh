@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev
     fonts-comic-neue fonts-liberation
+    librsvg2-bin
     xvfb xdotool xclip x11-utils
 )
 

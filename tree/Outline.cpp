@@ -55,6 +55,7 @@ void PopulateNode(TreeNode& node, VersionFilter filter)
     if (IsTypeNode(text) || IsValueNode(text))
         node.DeleteChildren();
 
+    node.BeginAddChildren();
     for (std::string_view line : FindRow(text).UsedLines()) {
         if (!LineVisible(line, filter))
             continue;
@@ -68,6 +69,7 @@ void PopulateNode(TreeNode& node, VersionFilter filter)
             continue;
         node.AddChild(shown)->AddChild(SubPlaceholder);
     }
+    node.EndAddChildren();
 }
 
 void ResetNode(TreeNode& node)

@@ -21,6 +21,11 @@ public:
     virtual void DeleteChildren() = 0;
     // Appends a new last child and returns it.
     virtual TreeNode* AddChild(std::string_view text) = 0;
+    // Bracket a run of AddChild calls, so a tree that pays for every single
+    // insertion can insert the run at once. The children need not show
+    // before the run ends.
+    virtual void BeginAddChildren() {}
+    virtual void EndAddChildren() {}
 
 protected:
     ~TreeNode() = default;

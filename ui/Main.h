@@ -1,0 +1,65 @@
+#pragma once
+
+// The browser's one window: two version boxes on top, the outline in the
+// middle, the path of the selected item in the status line below.
+
+#include "Outline.h"
+
+#include <QMainWindow>
+
+class QCheckBox;
+class QIcon;
+class QLabel;
+class QMenu;
+class QAction;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tervain {
+
+// The program's icon in every size it ships.
+QIcon AppIcon();
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+
+    QTreeWidget* TypeTree = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    // The status bar's only panel.
+    QLabel* StatusPanel = nullptr;
+    QWidget* Panel1 = nullptr;
+    QCheckBox* E3 = nullptr;
+    QCheckBox* E4 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Autor = nullptr;
+    QAction* Email = nullptr;
+
+    VersionFilter CurrentFilter() const;
+
+public slots:
+    void TypeTreeChange();
+    void TypeTreeExpanding(QTreeWidgetItem* item);
+    void TypeTreeCollapsing(QTreeWidgetItem* item);
+    void StatusBar1Click();
+    void E3Click();
+    void E4Click();
+    void EmailClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreatePanel();
+    void CreateTypeTree();
+    void CreateStatusBar();
+    void CreatePopupMenu();
+    void ShowPopupMenu(const QPoint& viewportPos);
+    // What the '*' key does: opens every node below the current one.
+    void ExpandWholeSubtree();
+};
+
+} // namespace tervain

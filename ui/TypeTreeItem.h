@@ -1,0 +1,47 @@
+#pragma once
+
+// Lets the outline logic work directly on the window's tree widget: each item
+// is a TreeNode, so expanding, collapsing and the item path run the same code
+// as on the plain tree.
+
+#include "TreeNode.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+namespace tervain {
+
+class TypeTreeItem final : public QTreeWidgetItem, public TreeNode {
+public:
+    explicit TypeTreeItem(std::string_view text);
+
+    std::string Text() const override;
+    TypeTreeItem* Parent() const override;
+    // Selecting through the current item keeps keyboard focus and selection
+    // together, and the widget reports the change before this returns.
+    void Select() override;
+    void DeleteChildren() override;
+    TypeTreeItem* AddChild(std::string_view text) override;
+    // The widget revisits every expanded row on each insertion, so a run of
+    // new children is held back and inserted in one go.
+    void BeginAddChildren() override;
+    void EndAddChildren() override;
+
+private:
+    bool collecting_ = false;
+    QList<QTreeWidgetItem*> pending_;
+};
+
+class TypeTreeRoots final : public TreeNodes {
+public:
+    explicit TypeTreeRoots(QTreeWidget& tree) : tree_(tree) {}
+    TypeTreeItem* AddRoot(std::string_view text) override;
+
+private:
+    QTreeWidget& tree_;
+};
+
+// The TreeNode behind an item of a tree filled through TypeTreeRoots.
+TypeTreeItem* AsTypeTreeItem(QTreeWidgetItem* item);
+
+} // namespace tervain

@@ -1,0 +1,384 @@
+#include "Main.h"
+#include "MailLink.h"
+#include "ItemPath.h"
+#include "Outline.h"
+#include "PlainTree.h"
+#include "TypeTreeItem.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace tervain;
+
+// Catches what the window hands to the desktop for "mailto:".
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> form;
+
+    QTreeWidgetItem* Item(const QStringList& path) const
+    {
+        QTreeWidgetItem* item = nullptr;
+        for (const QString& text : path) {
+            QTreeWidgetItem* next = nullptr;
+            const int count = item ? item->childCount() : form->TypeTree->topLevelItemCount();
+            for (int i = 0; i < count && !next; ++i) {
+                QTreeWidgetItem* candidate = item ? item->child(i) : form->TypeTree->topLevelItem(i);
+                if (candidate->text(0) == text)
+                    next = candidate;
+            }
+            if (!next)
+                return nullptr;
+            item = next;
+        }
+        return item;
+    }
+
+    static QStringList ChildTexts(const QTreeWidgetItem* item)
+    {
+        QStringList texts;
+        for (int i = 0; i < item->childCount(); ++i)
+            texts << item->child(i)->text(0);
+        return texts;
+    }
+
+    // Every row a user can see: roots and the children of expanded items.
+    QList<QTreeWidgetItem*> VisibleItems() const
+    {
+        QList<QTreeWidgetItem*> visible;
+        for (QTreeWidgetItemIterator it(form->TypeTree); *it; ++it) {
+            bool shown = true;
+            for (QTreeWidgetItem* up = (*it)->parent(); up && shown; up = up->parent())
+                shown = up->isExpanded();
+            if (shown)
+                visible << *it;
+        }
+        return visible;
+    }
+
+    void VerifyNoPlaceholderVisible() const
+    {
+        for (QTreeWidgetItem* item : VisibleItems())
+            QVERIFY2(!IsPlaceholder(item->text(0).toStdString()), qPrintable(item->text(0)));
+    }
+
+    static std::string DumpItem(QTreeWidgetItem* item, int depth = 0)
+    {
+        std::string out(2 * static_cast<std::size_t>(depth), ' ');
+        out += '"' + item->text(0).replace('\t', QStringLiteral("\\t")).toStdString() + "\"\n";
+        for (int i = 0; i < item->childCount(); ++i)
+            out += DumpItem(item->child(i), depth + 1);
+        return out;
+    }
+
+    QString Status() const { return form->StatusPanel->text(); }
+
+    QPoint ExpandButton(QTreeWidgetItem* item) const
+    {
+        const QRect row = form->TypeTree->visualItemRect(item);
+        return {row.left() - form->TypeTree->indentation() / 2, row.center().y()};
+    }
+
+private slots:
+    void init()
+    {
+        form = std::make_unique<TMainForm>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void startsWithThreeClosedRootsAndShowItem()
+    {
+        form->activateWindow();
+        form->TypeTree->setFocus();
+        QTRY_VERIFY(form->TypeTree->hasFocus());
+
+        QVERIFY(form->E4->isChecked());
+        QVERIFY(!form->E3->isChecked());
+        QCOMPARE(form->TypeTree->topLevelItemCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QTreeWidgetItem* root = form->TypeTree->topLevelItem(i);
+            QCOMPARE(root->text(0).toStdString(), RootItems[static_cast<std::size_t>(i)]);
+            QVERIFY(!root->isExpanded());
+            QCOMPARE(root->childCount(), 1);
+        }
+        QVERIFY(form->TypeTree->selectedItems().isEmpty());
+        QCOMPARE(Status(), QStringLiteral("ShowItem"));
+    }
+
+    void designSettings()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tervain v1.0"));
+        QCOMPARE(form->objectName(), QStringLiteral("MainForm"));
+        QCOMPARE(form->size(), QSize(376, 243));
+        for (const char* name : {"TypeTree", "StatusBar1", "Panel1", "E3", "E4", "PopupMenu1"})
+            QVERIFY2(form->findChild<QObject*>(QLatin1String(name)), name);
+        QCOMPARE(form->findChild<QAction*>(QStringLiteral("Autor")), form->Autor);
+        QCOMPARE(form->findChild<QAction*>(QStringLiteral("Email")), form->Email);
+
+        QCOMPARE(form->TypeTree->indentation(), 20);
+        QVERIFY(form->TypeTree->isHeaderHidden());
+        QVERIFY(form->TypeTree->rootIsDecorated());
+        QVERIFY(!form->TypeTree->isSortingEnabled());
+        QCOMPARE(form->TypeTree->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(form->TypeTree->font().pixelSize(), 13);
+        QCOMPARE(form->TypeTree->palette().color(QPalette::Text), QColor(0, 128, 0));
+        QCOMPARE(form->font().pixelSize(), 16);
+        QCOMPARE(form->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+
+        QCOMPARE(form->Panel1->height(), 25);
+        QCOMPARE(form->StatusBar1->height(), 25);
+        QCOMPARE(form->StatusPanel->width(), 250);
+        QCOMPARE(form->StatusBar1->toolTip(), QStringLiteral("left click copies content to clipboard"));
+
+        QCOMPARE(form->E3->text(), QStringLiteral("Eagle 3 only"));
+        QCOMPARE(form->E4->text(), QStringLiteral("Eagle 4 only"));
+        QCOMPARE(form->E3->toolTip(), QStringLiteral(" hide Eagle-4-entries if marked "));
+        QCOMPARE(form->E4->toolTip(), QStringLiteral(" hide Eagle-3-entries if marked "));
+        QCOMPARE(form->E3->geometry(), QRect(8, 4, 129, 17));
+        QCOMPARE(form->E4->geometry(), QRect(176, 4, 129, 17));
+        QVERIFY(!(form->E3->focusPolicy() & Qt::TabFocus));
+        QVERIFY(!(form->E4->focusPolicy() & Qt::TabFocus));
+        QCOMPARE(form->E3->font().pixelSize(), 13);
+    }
+
+    void expandsWithoutShowingPlaceholders_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("expand button") << "button";
+        QTest::newRow("double click") << "double";
+        QTest::newRow("right arrow") << "right";
+        QTest::newRow("plus key") << "plus";
+    }
+
+    void expandsWithoutShowingPlaceholders()
+    {
+        QFETCH(QString, how);
+        QTreeWidgetItem* board = Item({"board(B) [UL_BOARD]"});
+        QWidget* viewport = form->TypeTree->viewport();
+        if (how == "button") {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, ExpandButton(board));
+        } else if (how == "double") {
+            const QPoint center = form->TypeTree->visualItemRect(board).center();
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, center);
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, center);
+        } else {
+            form->TypeTree->setCurrentItem(board);
+            QTest::keyClick(form->TypeTree, how == "right" ? Qt::Key_Right : Qt::Key_Plus);
+        }
+
+        QVERIFY(board->isExpanded());
+        QCOMPARE(board->childCount(), 15);
+        QCOMPARE(board->child(5)->text(0), QStringLiteral("classes() [UL_CLASS] "));
+        QCOMPARE(board->child(13)->text(0), QStringLiteral("texts()  [UL_TEXT]"));
+        QCOMPARE(Status(), QStringLiteral("B."));
+        VerifyNoPlaceholderVisible();
+    }
+
+    void walkThroughBoardAndCopyAMember()
+    {
+        QTreeWidgetItem* board = Item({"board(B) [UL_BOARD]"});
+        QTest::mouseClick(form->TypeTree->viewport(), Qt::LeftButton, {}, ExpandButton(board));
+        QTreeWidgetItem* name = Item({"board(B) [UL_BOARD]", "name [string]"});
+        QVERIFY(name);
+        QCOMPARE(name->childCount(), 0);
+
+        QTest::mouseClick(form->TypeTree->viewport(), Qt::LeftButton, {},
+                          form->TypeTree->visualItemRect(name).center());
+        QCOMPARE(Status(), QStringLiteral("B.name [string]"));
+
+        QTest::mouseClick(form->StatusBar1, Qt::LeftButton, {}, QPoint(40, 12));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("B.name"));
+    }
+
+    void statusClickBeforeAnySelectionCopiesShowItem()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+        QTest::mouseClick(form->StatusBar1, Qt::LeftButton, {}, QPoint(300, 12));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ShowItem"));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        QTest::mouseClick(form->StatusBar1, Qt::RightButton, {}, QPoint(40, 12));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+    }
+
+    void collapsingMovesSelectionToTheNodeAndDiscardsTheSubtree()
+    {
+        QTreeWidgetItem* board = Item({"board(B) [UL_BOARD]"});
+        board->setExpanded(true);
+        QTreeWidgetItem* texts = Item({"board(B) [UL_BOARD]", "texts()  [UL_TEXT]"});
+        texts->setExpanded(true);
+        QCOMPARE(Status(), QStringLiteral("B.texts()  [UL_TEXT]"));
+        form->TypeTree->setCurrentItem(Item({"board(B) [UL_BOARD]", "texts()  [UL_TEXT]", "x [int: u, origin]"}));
+        QCOMPARE(Status(), QStringLiteral("B.texts.x [int: u, origin]"));
+
+        form->TypeTree->scrollToItem(board);
+        QTest::mouseClick(form->TypeTree->viewport(), Qt::LeftButton, {}, ExpandButton(board));
+        QVERIFY(!board->isExpanded());
+        QCOMPARE(Status(), QStringLiteral("B."));
+        QCOMPARE(ChildTexts(board), QStringList{"dummy_zu"});
+
+        QTest::mouseClick(form->TypeTree->viewport(), Qt::LeftButton, {}, ExpandButton(board));
+        QCOMPARE(board->childCount(), 15);
+        VerifyNoPlaceholderVisible();
+    }
+
+    void versionBoxesExcludeEachOther_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<bool>("e3");
+        QTest::addColumn<bool>("e4");
+        QTest::newRow("start") << QStringList{} << false << true;
+        QTest::newRow("tick E3") << QStringList{"E3"} << true << false;
+        QTest::newRow("tick E3 then E4") << QStringList{"E3", "E4"} << false << true;
+        QTest::newRow("untick E4") << QStringList{"E4"} << false << false;
+        QTest::newRow("untick E4, tick E3") << QStringList{"E4", "E3"} << true << false;
+        QTest::newRow("tick E3, untick E3") << QStringList{"E3", "E3"} << false << false;
+    }
+
+    void versionBoxesExcludeEachOther()
+    {
+        QFETCH(QStringList, clicks);
+        for (const QString& box : clicks)
+            QTest::mouseClick(box == "E3" ? form->E3 : form->E4, Qt::LeftButton);
+        QTEST(form->E3->isChecked(), "e3");
+        QTEST(form->E4->isChecked(), "e4");
+    }
+
+    void filterAppliesToTheNextExpansionOnly()
+    {
+        QTreeWidgetItem* library = Item({"library(L) [UL_LIBRARY]"});
+        library->setExpanded(true);
+        QCOMPARE(library->childCount(), 9);
+
+        QTest::mouseClick(form->E3, Qt::LeftButton);
+        QCOMPARE(library->childCount(), 9);
+
+        library->setExpanded(false);
+        library->setExpanded(true);
+        QCOMPARE(ChildTexts(library),
+                 (QStringList{"grid [UL_GRID]", "name [string]", "devices() [UL_DEVICE]",
+                              "layers() [UL_LAYER]", "packages() [UL_PACKAGE]",
+                              "symbols() [UL_SYMBOL]"}));
+    }
+
+    void aNodeThatEndsEmptyLosesItsExpandButton()
+    {
+        QTest::mouseClick(form->E4, Qt::LeftButton); // neither box ticked
+        QTreeWidgetItem* schematic = Item({"schematic(S) [UL_SCHEMATIC]"});
+        schematic->setExpanded(true);
+        QTreeWidgetItem* classes = Item({"schematic(S) [UL_SCHEMATIC]", "classes() [UL_CLASS] {E4 only}"});
+        QVERIFY(classes);
+
+        QTest::mouseClick(form->E3, Qt::LeftButton);
+        classes->setExpanded(true);
+        QCOMPARE(classes->childCount(), 0);
+        QCOMPARE(Status(), QStringLiteral("S.classes() [UL_CLASS] {E4 only}"));
+    }
+
+    void asteriskOpensTheWholeSubtreeAsThePlainTreeDoes()
+    {
+        QTreeWidgetItem* schematic = Item({"schematic(S) [UL_SCHEMATIC]"});
+        form->TypeTree->setCurrentItem(schematic);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(form->TypeTree, Qt::Key_Asterisk);
+        qInfo("'*' on the schematic took %lld ms", static_cast<long long>(timer.elapsed()));
+
+        PlainTree plain;
+        AddRootItems(plain);
+        std::vector<PlainNode*> closed{plain.Root("schematic(S) [UL_SCHEMATIC]")};
+        while (!closed.empty()) {
+            PlainNode* node = closed.back();
+            closed.pop_back();
+            PopulateNode(*node, VersionFilter{false, true});
+            for (const auto& child : node->Children())
+                if (!child->Children().empty())
+                    closed.push_back(child.get());
+        }
+        const std::string expected = Dump(*plain.Root("schematic(S) [UL_SCHEMATIC]"));
+        QCOMPARE(DumpItem(schematic), expected);
+        QVERIFY(!Item({"library(L) [UL_LIBRARY]"})->isExpanded());
+        VerifyNoPlaceholderVisible();
+
+        // The selection ends on the last node the expansion filled.
+        QVERIFY(form->TypeTree->currentItem() != schematic);
+        QCOMPARE(form->TypeTree->selectedItems(), QList{form->TypeTree->currentItem()});
+        QCOMPARE(Status().toStdString(),
+                 BuildItemPath(AsTypeTreeItem(form->TypeTree->currentItem())));
+    }
+
+    void popupMenuOpensCentredOnTheClickWithAuthorAndMailItems()
+    {
+        QWidget* viewport = form->TypeTree->viewport();
+        const QPoint click(150, 60);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, click, viewport->mapToGlobal(click));
+        QApplication::sendEvent(viewport, &event);
+        QTRY_VERIFY(form->PopupMenu1->isVisible());
+
+        const QList<QAction*> items = form->PopupMenu1->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0], form->Autor);
+        QCOMPARE(items[0]->text(), QStringLiteral("Author: ") + AuthorAddress());
+        QCOMPARE(items[1]->text(), QStringLiteral("thanks for any comment...  (-> mailto)"));
+        const QRect menu = form->PopupMenu1->geometry();
+        QVERIFY2(qAbs(menu.center().x() - viewport->mapToGlobal(click).x()) <= 1,
+                 qPrintable(QStringLiteral("menu centre %1").arg(menu.center().x())));
+        QCOMPARE(menu.top(), viewport->mapToGlobal(click).y());
+
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        form->Autor->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QVERIFY(catcher.urls.isEmpty());
+        QCOMPARE(Status(), QStringLiteral("ShowItem"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+        form->PopupMenu1->close();
+    }
+
+    void mailLinkTextIsExact()
+    {
+        QCOMPARE(MailLinkText(QStringLiteral("a.b@c.org")),
+                 QStringLiteral("mailto:a.b@c.org?subject=Tervain-Response&body=Hi Dovric, this is my comment:"));
+    }
+
+    void mailItemHandsTheLinkToTheDesktop()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+        form->Email->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls[0].toString(QUrl::FullyEncoded),
+                 QStringLiteral("mailto:") + AuthorAddress()
+                     + "?subject=Tervain-Response&body=Hi%20Dovric,%20this%20is%20my%20comment:");
+        QCOMPARE(catcher.urls[0].query(QUrl::FullyDecoded),
+                 QStringLiteral("subject=Tervain-Response&body=Hi Dovric, this is my comment:"));
+        QVERIFY(!form->findChild<QMessageBox*>());
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"
