@@ -118,6 +118,7 @@ void TMainForm::CreateTypeTree()
     }
     TypeTree->setContextMenuPolicy(Qt::CustomContextMenu);
     TypeTree->installEventFilter(this);
+    TypeTree->viewport()->installEventFilter(this);
 
     TypeTreeRoots roots(*TypeTree);
     AddRootItems(roots);
@@ -272,6 +273,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == TypeTree && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Asterisk) {
         ExpandWholeSubtree();
+        return true;
+    }
+    // A right click only opens the popup menu; it leaves the selection alone.
+    if (watched == TypeTree->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         return true;
     }
     if (watched == StatusBar1) {

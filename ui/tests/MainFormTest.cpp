@@ -357,6 +357,15 @@ private slots:
         form->PopupMenu1->close();
     }
 
+    void rightClickLeavesTheSelectionAlone()
+    {
+        QTreeWidgetItem* schematic = Item({"schematic(S) [UL_SCHEMATIC]"});
+        QTest::mouseClick(form->TypeTree->viewport(), Qt::RightButton, {},
+                          form->TypeTree->visualItemRect(schematic).center());
+        QVERIFY(form->TypeTree->selectedItems().isEmpty());
+        QCOMPARE(Status(), QStringLiteral("ShowItem"));
+    }
+
     void mailLinkTextIsExact()
     {
         QCOMPARE(MailLinkText(QStringLiteral("a.b@c.org")),
