@@ -5,7 +5,7 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test package clean
+.PHONY: all deps configure build run test package soak clean
 
 all: build
 
@@ -23,6 +23,16 @@ run: build
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# At least a million random operations on the outline, checked against the
+# model; SEED=n repeats a run.
+SOAK_OPERATIONS ?= 1000000
+soak: build
+	@seed=$${SEED:-$$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}; \
+	echo "soak seed $$seed"; \
+	TERVAIN_MIN_OPERATIONS=$(SOAK_OPERATIONS) \
+	RC_PARAMS="seed=$$seed max_success=20000 max_size=200" \
+	$(BUILD_DIR)/tree/tree_property_tests
 
 # A .deb of the program, written to the build folder.
 package: build
