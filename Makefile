@@ -21,8 +21,13 @@ build: configure
 run: build
 	$(BUILD_DIR)/app/tervain
 
+# Everything once as built for use, including the logic under valgrind, then
+# again built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 # At least a million random operations on the outline, checked against the
 # model; SEED=n repeats a run.

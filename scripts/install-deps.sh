@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libgtest-dev
+    libgtest-dev librapidcheck-dev libbenchmark-dev valgrind
     fonts-comic-neue fonts-liberation
     librsvg2-bin
     xvfb xdotool xclip x11-utils

@@ -166,8 +166,9 @@ public:
     {
         std::printf("%ld model operations checked\n", operations.load());
         // A soak run names the number of operations it must reach.
-        if (const char* least = std::getenv("TERVAIN_MIN_OPERATIONS"))
+        if (const char* least = std::getenv("TERVAIN_MIN_OPERATIONS")) {
             EXPECT_GE(operations.load(), std::atol(least));
+        }
     }
 };
 
