@@ -245,27 +245,28 @@ void TMainForm::ExpandWholeSubtree()
     QTreeWidgetItem* top = TypeTree->currentItem();
     if (!top)
         return;
+    // Fill every closed node below while it is still closed: the view keeps
+    // a record per open row and revisits all of them for every row added or
+    // removed, so filling open rows one by one would take minutes. Each fill
+    // selects its node; scrolling to a node inside a closed subtree would
+    // make the view open (and so refill) its parents, hence no scrolling.
+    TypeTree->setAutoScroll(false);
+    std::vector<QTreeWidgetItem*> pending{top};
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        if (!item->isExpanded())
+            TypeTreeExpanding(item);
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            pending.push_back(item->child(i));
+    }
+    TypeTree->setAutoScroll(true);
+    // Then open it all in one pass; everything is filled already.
     {
-        // Each filled node selects itself; the view follows only the last
-        // selection, or it would lay out the growing tree once per node.
-        const QSignalBlocker quietSelection(TypeTree->selectionModel());
-        // Fill every closed node below first, while the view still holds few
-        // open rows: it revisits each open row on every row added or removed.
-        std::vector<QTreeWidgetItem*> pending{top};
-        while (!pending.empty()) {
-            QTreeWidgetItem* item = pending.back();
-            pending.pop_back();
-            if (!item->isExpanded())
-                TypeTreeExpanding(item);
-            for (int i = item->childCount() - 1; i >= 0; --i)
-                pending.push_back(item->child(i));
-        }
-        // Then open it all in one pass; everything is filled already.
-        const QSignalBlocker quietTree(TypeTree);
+        const QSignalBlocker quiet(TypeTree);
         TypeTree->expandRecursively(TypeTree->indexFromItem(top));
     }
-    TypeTreeChange();
-    TypeTree->viewport()->update();
+    TypeTree->scrollToItem(TypeTree->currentItem());
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
