@@ -5,7 +5,7 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test package soak clean
+.PHONY: all deps configure build run test package soak bench clean
 
 all: build
 
@@ -38,6 +38,13 @@ soak: build
 	TERVAIN_MIN_OPERATIONS=$(SOAK_OPERATIONS) \
 	RC_PARAMS="seed=$$seed max_success=20000 max_size=200" \
 	$(BUILD_DIR)/tree/tree_property_tests
+
+# Speed and memory beside baselines measured in the same run.
+bench: build
+	$(BUILD_DIR)/bench/logic_bench
+	$(BUILD_DIR)/bench/window_bench 7
+	bench/startup_bench.sh $(BUILD_DIR)/app/tervain $(BUILD_DIR)/bench/bare_window \
+		$(BUILD_DIR)/bench/libfirst_frame_probe.so 21
 
 # A .deb of the program, written to the build folder.
 package: build

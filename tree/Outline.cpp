@@ -52,10 +52,10 @@ void PopulateNode(TreeNode& node, VersionFilter filter)
     // subtree that is about to go, and the status line already shows the node.
     node.Select();
     const std::string text = node.Text();
+    node.BeginUpdate();
     if (IsTypeNode(text) || IsValueNode(text))
         node.DeleteChildren();
 
-    node.BeginAddChildren();
     for (std::string_view line : FindRow(text).UsedLines()) {
         if (!LineVisible(line, filter))
             continue;
@@ -69,7 +69,7 @@ void PopulateNode(TreeNode& node, VersionFilter filter)
             continue;
         node.AddChild(shown)->AddChild(SubPlaceholder);
     }
-    node.EndAddChildren();
+    node.EndUpdate();
 }
 
 void ResetNode(TreeNode& node)

@@ -21,11 +21,12 @@ public:
     virtual void DeleteChildren() = 0;
     // Appends a new last child and returns it.
     virtual TreeNode* AddChild(std::string_view text) = 0;
-    // Bracket a run of AddChild calls, so a tree that pays for every single
-    // insertion can insert the run at once. The children need not show
-    // before the run ends.
-    virtual void BeginAddChildren() {}
-    virtual void EndAddChildren() {}
+    // Bracket a change of this node's children (DeleteChildren and AddChild
+    // on it), so that a tree for which every single row change is costly can
+    // carry out the whole change at EndUpdate. Until then the children need
+    // not show the change.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
 
 protected:
     ~TreeNode() = default;

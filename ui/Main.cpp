@@ -63,8 +63,11 @@ QCheckBox* CreateVersionBox(QWidget* parent, const char* name, const QString& ca
 
 QIcon AppIcon()
 {
+    // Title bars and task bars use the small sizes; every size given here is
+    // decoded and handed to the window system at start. Menus and launchers
+    // take the large ones from the installed icon theme.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/tervain-%1.png").arg(size), QSize(size, size));
     return icon;
 }
@@ -184,21 +187,64 @@ void TMainForm::TypeTreeChange()
     StatusPanel->setText(QString::fromStdString(BuildItemPath(node)));
 }
 
+namespace {
+
+// Opening or closing a node selects it. The node is on screen already, and
+// scrolling to it would force the view to lay out the whole tree there and
+// then, once per node, rather than once before the next paint.
+class NoScrollToSelection {
+public:
+    explicit NoScrollToSelection(QAbstractItemView* view) : view_(view), was_(view->hasAutoScroll())
+    {
+        view_->setAutoScroll(false);
+    }
+    ~NoScrollToSelection() { view_->setAutoScroll(was_); }
+    NoScrollToSelection(const NoScrollToSelection&) = delete;
+    NoScrollToSelection& operator=(const NoScrollToSelection&) = delete;
+
+private:
+    QAbstractItemView* view_;
+    bool was_;
+};
+
+} // namespace
+
 // Qt also reports childless items as expanded or collapsed (the '*' key
 // walks every row). Such an item has nothing to open or close; filling it
 // would hang the fallback row beneath every leaf, endlessly under '*'.
 void TMainForm::TypeTreeExpanding(QTreeWidgetItem* item)
 {
     TypeTreeItem* node = AsTypeTreeItem(item);
-    if (node && node->childCount() > 0)
-        PopulateNode(*node, CurrentFilter());
+    if (!node || node->childCount() == 0)
+        return;
+    // Qt tells of an opening once it has happened, and changing the rows of
+    // an open node makes the view lay out the whole tree at once. So the
+    // node is closed again quietly, filled, and quietly reopened, which only
+    // lays out its new rows.
+    SetExpandedQuietly(item, false);
+    FillNode(*node);
+    SetExpandedQuietly(item, true);
+}
+
+void TMainForm::FillNode(TypeTreeItem& node)
+{
+    const NoScrollToSelection steady(TypeTree);
+    PopulateNode(node, CurrentFilter());
+}
+
+void TMainForm::SetExpandedQuietly(QTreeWidgetItem* item, bool expanded)
+{
+    const QSignalBlocker quiet(TypeTree);
+    item->setExpanded(expanded);
 }
 
 void TMainForm::TypeTreeCollapsing(QTreeWidgetItem* item)
 {
     TypeTreeItem* node = AsTypeTreeItem(item);
-    if (node && node->childCount() > 0)
+    if (node && node->childCount() > 0) {
+        const NoScrollToSelection steady(TypeTree);
         ResetNode(*node);
+    }
 }
 
 void TMainForm::StatusBar1Click()
@@ -247,20 +293,19 @@ void TMainForm::ExpandWholeSubtree()
         return;
     // Fill every closed node below while it is still closed: the view keeps
     // a record per open row and revisits all of them for every row added or
-    // removed, so filling open rows one by one would take minutes. Each fill
-    // selects its node; scrolling to a node inside a closed subtree would
-    // make the view open (and so refill) its parents, hence no scrolling.
-    TypeTree->setAutoScroll(false);
+    // removed, so filling open rows one by one would take minutes. (Filling
+    // never scrolls to the node it selects, which here would make the view
+    // open, and so refill, the node's closed parents.)
     std::vector<QTreeWidgetItem*> pending{top};
     while (!pending.empty()) {
         QTreeWidgetItem* item = pending.back();
         pending.pop_back();
-        if (!item->isExpanded())
-            TypeTreeExpanding(item);
+        TypeTreeItem* node = AsTypeTreeItem(item);
+        if (node && !item->isExpanded() && item->childCount() > 0)
+            FillNode(*node);
         for (int i = item->childCount() - 1; i >= 0; --i)
             pending.push_back(item->child(i));
     }
-    TypeTree->setAutoScroll(true);
     // Then open it all in one pass; everything is filled already.
     {
         const QSignalBlocker quiet(TypeTree);

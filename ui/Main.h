@@ -18,7 +18,9 @@ class QTreeWidgetItem;
 
 namespace tervain {
 
-// The program's icon in every size it ships.
+class TypeTreeItem;
+
+// The program's icon for its windows.
 QIcon AppIcon();
 
 class TMainForm : public QMainWindow {
@@ -60,6 +62,8 @@ private:
     void ShowPopupMenu(const QPoint& viewportPos);
     // What the '*' key does: opens every node below the current one.
     void ExpandWholeSubtree();
+    void FillNode(TypeTreeItem& node);
+    void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
 };
 
 } // namespace tervain

@@ -1,5 +1,9 @@
 #include "TypeTreeItem.h"
 
+#include <QSignalBlocker>
+
+#include <algorithm>
+
 namespace tervain {
 namespace {
 
@@ -33,29 +37,54 @@ void TypeTreeItem::Select()
 
 void TypeTreeItem::DeleteChildren()
 {
+    if (updating_) {
+        qDeleteAll(pending_);
+        pending_.clear();
+        doomed_ = childCount();
+        return;
+    }
     qDeleteAll(takeChildren());
 }
 
 TypeTreeItem* TypeTreeItem::AddChild(std::string_view text)
 {
     auto* child = new TypeTreeItem(text);
-    if (collecting_)
+    if (updating_)
         pending_.append(child);
     else
         addChild(child);
     return child;
 }
 
-void TypeTreeItem::BeginAddChildren()
+void TypeTreeItem::BeginUpdate()
 {
-    collecting_ = true;
+    updating_ = true;
 }
 
-void TypeTreeItem::EndAddChildren()
+void TypeTreeItem::EndUpdate()
 {
-    collecting_ = false;
-    addChildren(pending_);
+    updating_ = false;
+    const int reused = std::min(doomed_, static_cast<int>(pending_.size()));
+    for (int i = 0; i < reused; ++i)
+        static_cast<TypeTreeItem*>(child(i))->TakeOver(pending_[i]);
+    for (int i = doomed_ - 1; i >= reused; --i)
+        delete takeChild(i);
+    addChildren(pending_.mid(reused));
+    qDeleteAll(pending_.first(reused));
     pending_.clear();
+    doomed_ = 0;
+}
+
+// Makes this row look exactly like the not yet inserted fresh one.
+void TypeTreeItem::TakeOver(QTreeWidgetItem* fresh)
+{
+    qDeleteAll(takeChildren());
+    if (isExpanded()) {
+        const QSignalBlocker quiet(treeWidget());
+        setExpanded(false);
+    }
+    setText(0, fresh->text(0));
+    addChildren(fresh->takeChildren());
 }
 
 TypeTreeItem* TypeTreeRoots::AddRoot(std::string_view text)

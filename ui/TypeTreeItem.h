@@ -22,13 +22,18 @@ public:
     void Select() override;
     void DeleteChildren() override;
     TypeTreeItem* AddChild(std::string_view text) override;
-    // The widget revisits every expanded row on each insertion, so a run of
-    // new children is held back and inserted in one go.
-    void BeginAddChildren() override;
-    void EndAddChildren() override;
+    // The view lays out the whole tree anew after any row is removed, and
+    // revisits every open row for each insertion. So during an update the
+    // children to go stay, the new ones wait, and at the end the old rows
+    // are given the new texts; only the difference is inserted or removed.
+    void BeginUpdate() override;
+    void EndUpdate() override;
 
 private:
-    bool collecting_ = false;
+    void TakeOver(QTreeWidgetItem* fresh);
+
+    bool updating_ = false;
+    int doomed_ = 0;
     QList<QTreeWidgetItem*> pending_;
 };
 

@@ -1,0 +1,161 @@
+// The outline logic alone: the whole outline built on the plain tree against
+// putting the same texts into a vector, and the item path of ever deeper
+// nodes, which must grow linearly.
+
+#include "ItemPath.h"
+#include "Outline.h"
+#include "PlainTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tervain;
+
+// Opens every expandable node once; returns how many nodes the tree holds.
+long OpenWholeOutline(PlainTree& tree)
+{
+    AddRootItems(tree);
+    std::vector<PlainNode*> closed;
+    for (const auto& root : tree.Roots())
+        closed.push_back(root.get());
+    long nodes = static_cast<long>(closed.size());
+    while (!closed.empty()) {
+        PlainNode* node = closed.back();
+        closed.pop_back();
+        PopulateNode(*node, VersionFilter{false, true});
+        for (const auto& child : node->Children()) {
+            ++nodes;
+            if (!child->Children().empty())
+                closed.push_back(child.get());
+        }
+    }
+    return nodes;
+}
+
+std::vector<std::string> OutlineTexts()
+{
+    PlainTree tree;
+    OpenWholeOutline(tree);
+    std::vector<std::string> texts;
+    std::vector<const PlainNode*> pending;
+    for (const auto& root : tree.Roots())
+        pending.push_back(root.get());
+    while (!pending.empty()) {
+        const PlainNode* node = pending.back();
+        pending.pop_back();
+        texts.push_back(node->TextRef());
+        for (const auto& child : node->Children())
+            pending.push_back(child.get());
+    }
+    return texts;
+}
+
+void WholeOutlineOnPlainTree(benchmark::State& state)
+{
+    long nodes = 0;
+    for (auto _ : state) {
+        PlainTree tree;
+        nodes = OpenWholeOutline(tree);
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(WholeOutlineOnPlainTree)->Unit(benchmark::kMillisecond);
+
+void SameTextsIntoVector(benchmark::State& state)
+{
+    const std::vector<std::string> source = OutlineTexts();
+    for (auto _ : state) {
+        std::vector<std::string> texts;
+        for (const std::string& text : source)
+            texts.push_back(text);
+        benchmark::DoNotOptimize(texts.data());
+    }
+    state.counters["nodes"] = static_cast<double>(source.size());
+}
+BENCHMARK(SameTextsIntoVector)->Unit(benchmark::kMillisecond);
+
+// A chain root -> wires -> pieces -> ... of the given depth.
+struct DeepChain {
+    PlainTree tree;
+    PlainNode* leaf;
+    explicit DeepChain(long depth)
+    {
+        leaf = tree.AddRoot("board(B) [UL_BOARD]");
+        for (long i = 0; i < depth; ++i)
+            leaf = leaf->AddChild(i % 2 ? "pieces [UL_WIRE] " : "wires() [UL_WIRE]");
+        leaf = leaf->AddChild("x1 [int: u, start]");
+    }
+};
+
+void ItemPathOfDeepNode(benchmark::State& state)
+{
+    DeepChain chain(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildItemPath(chain.leaf));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ItemPathOfDeepNode)->RangeMultiplier(10)->Range(10, 10000)->Complexity(benchmark::oN);
+
+// Baseline for the path: only walking up and reading every text.
+void WalkUpDeepNode(benchmark::State& state)
+{
+    DeepChain chain(state.range(0));
+    for (auto _ : state) {
+        std::size_t length = 0;
+        for (const TreeNode* node = chain.leaf; node; node = node->Parent())
+            length += node->Text().size();
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(WalkUpDeepNode)->RangeMultiplier(10)->Range(10, 10000)->Complexity(benchmark::oN);
+
+// Prints each measurement beside its baseline once all have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nagainst the baselines measured in this run:\n");
+        Ratio("whole outline on the plain tree", "WholeOutlineOnPlainTree", "SameTextsIntoVector");
+        for (const char* depth : {"10", "100", "1000", "10000"})
+            Ratio((std::string("item path at depth ") + depth).c_str(),
+                  std::string("ItemPathOfDeepNode/") + depth, std::string("WalkUpDeepNode/") + depth);
+    }
+
+private:
+    void Ratio(const char* what, const std::string& measured, const std::string& baseline)
+    {
+        if (times_.count(measured) && times_.count(baseline))
+            std::printf("  %-34s ratio %.2f\n", what, times_[measured] / times_[baseline]);
+    }
+
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
