@@ -4,6 +4,7 @@
 #include "Outline.h"
 #include "PlainTree.h"
 #include "TypeTreeItem.h"
+#include "VisibleRows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -60,23 +61,9 @@ private:
         return texts;
     }
 
-    // Every row a user can see: roots and the children of expanded items.
-    QList<QTreeWidgetItem*> VisibleItems() const
-    {
-        QList<QTreeWidgetItem*> visible;
-        for (QTreeWidgetItemIterator it(form->TypeTree); *it; ++it) {
-            bool shown = true;
-            for (QTreeWidgetItem* up = (*it)->parent(); up && shown; up = up->parent())
-                shown = up->isExpanded();
-            if (shown)
-                visible << *it;
-        }
-        return visible;
-    }
-
     void VerifyNoPlaceholderVisible() const
     {
-        for (QTreeWidgetItem* item : VisibleItems())
+        for (QTreeWidgetItem* item : VisibleRows(form->TypeTree))
             QVERIFY2(!IsPlaceholder(item->text(0).toStdString()), qPrintable(item->text(0)));
     }
 

@@ -3,6 +3,7 @@
 
 #include "Main.h"
 #include "OutlineModel.h"
+#include "VisibleRows.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -100,19 +101,6 @@ private:
 class RandomKeysTest : public QObject {
     Q_OBJECT
 
-    static QList<QTreeWidgetItem*> VisibleItems(QTreeWidget* tree)
-    {
-        QList<QTreeWidgetItem*> visible;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            bool shown = true;
-            for (QTreeWidgetItem* up = (*it)->parent(); up && shown; up = up->parent())
-                shown = up->isExpanded();
-            if (shown)
-                visible << *it;
-        }
-        return visible;
-    }
-
     static int Depth(QTreeWidgetItem* item)
     {
         int depth = 0;
@@ -130,7 +118,7 @@ class RandomKeysTest : public QObject {
         QCOMPARE(form.E4->isChecked(), expected.outline.eagle4Only);
         QVERIFY(!(form.E3->isChecked() && form.E4->isChecked()));
 
-        const QList<QTreeWidgetItem*> rows = VisibleItems(form.TypeTree);
+        const QList<QTreeWidgetItem*> rows = VisibleRows(form.TypeTree);
         const std::vector<Path> expectedRows = expected.outline.Visible();
         QVERIFY2(rows.size() == std::ssize(expectedRows), qPrintable(steps));
         for (qsizetype i = 0; i < rows.size(); ++i) {
