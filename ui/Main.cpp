@@ -76,7 +76,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tervain v1.0"));
-    setWindowIcon(AppIcon());
     setFont(DesignFont(ComicSans, 16));
     SetColor(this, QPalette::Window, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
     SetColor(this, QPalette::WindowText, Lime);
