@@ -9,6 +9,11 @@ address=$2
 work=$(mktemp -d)
 pids=()
 cleanup() {
+    local status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "--- X server log"; cat "$work/xvfb.log" 2>/dev/null
+        echo "--- program log"; cat "$work/program.log" 2>/dev/null
+    fi
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
@@ -24,6 +29,19 @@ check() { # name expected actual
     fi
 }
 
+# An X client that could not connect is tried again, a few times, before the
+# test gives up; what it does once connected is never repeated.
+x() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        "$@" 2> "$work/x.err" && return 0
+        grep -q "Can't open display" "$work/x.err" || break
+        sleep 0.5
+    done
+    cat "$work/x.err" >&2
+    return 1
+}
+
 exec 3> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 pids+=($!)
@@ -34,14 +52,14 @@ export QT_QPA_PLATFORM=xcb
 start() { # PATH for the program
     PATH=$1 "$program" > "$work/program.log" 2>&1 &
     pids+=($!)
-    window=$(timeout 20 xdotool search --sync --name '^Tervain v1\.0$' | head -n 1)
+    window=$(x timeout 20 xdotool search --sync --name '^Tervain v1\.0$' | head -n 1)
     sleep 0.5
 }
 
 copied() { # click the status line, then read the clipboard from outside
-    xdotool mousemove --window "$window" 100 231 click 1
+    x xdotool mousemove --window "$window" 100 231 click 1
     sleep 0.3
-    xclip -o -selection clipboard 2> /dev/null || true
+    x xclip -o -selection clipboard || true
 }
 
 mkdir "$work/bin"
@@ -54,14 +72,14 @@ chmod +x "$work/bin/xdg-open"
 start "$work/bin:$PATH"
 check "status line copies ShowItem before any selection" "ShowItem" "$(copied)"
 
-xdotool windowfocus --sync "$window"
-xdotool key End Right Down Down Down
+x xdotool windowfocus --sync "$window"
+x xdotool key End Right Down Down Down
 sleep 0.3
 check "board opened, its name member copied without its type" "B.name" "$(copied)"
 
-xdotool mousemove --window "$window" 200 150 click 3
+x xdotool mousemove --window "$window" 200 150 click 3
 sleep 0.5
-xdotool key Down Down Return
+x xdotool key Down Down Return
 for _ in $(seq 50); do [ -s "$work/mail" ] && break; sleep 0.1; done
 check "mail item hands the link to the desktop" \
     "mailto:$address?subject=Tervain-Response&body=Hi%20Dovric,%20this%20is%20my%20comment:" \
@@ -69,12 +87,12 @@ check "mail item hands the link to the desktop" \
 
 kill "${pids[-1]}"
 start "$work"  # no xdg-open anywhere: the desktop cannot open the link
-xdotool mousemove --window "$window" 200 150 click 3
+x xdotool mousemove --window "$window" 200 150 click 3
 sleep 0.5
-xdotool key Down Down Return
+x xdotool key Down Down Return
 sleep 1
 check "without a mail program a message names the address" "2" \
-    "$(xdotool search --onlyvisible --name '^Tervain v1\.0$' | wc -l)"
+    "$(x xdotool search --onlyvisible --name '^Tervain v1\.0$' | wc -l)"
 
 echo "$((4 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
