@@ -23,31 +23,32 @@ protected:
         tree.OnChange = [this] { statusLine = BuildItemPath(tree.Selected()); };
     }
 
-    // Walks from a root down through children with the given texts.
-    PlainNode& At(std::initializer_list<std::string_view> texts)
-    {
-        auto text = texts.begin();
-        PlainNode* node = tree.Root(*text);
-        for (++text; node && text != texts.end(); ++text)
-            node = node->Child(*text);
-        if (!node)
-            throw std::runtime_error("no such node");
-        return *node;
-    }
-
-    // Expands each node on the way, as a user opening the outline would.
-    PlainNode& Open(std::initializer_list<std::string_view> texts, VersionFilter filter)
+    // Walks from a root down through children with the given texts, calling
+    // visit on each node before going on to its child.
+    template <class Visit>
+    PlainNode& Walk(std::initializer_list<std::string_view> texts, Visit visit)
     {
         auto text = texts.begin();
         PlainNode* node = tree.Root(*text);
         for (;;) {
             if (!node)
                 throw std::runtime_error("no such node");
-            PopulateNode(*node, filter);
+            visit(*node);
             if (++text == texts.end())
                 return *node;
             node = node->Child(*text);
         }
+    }
+
+    PlainNode& At(std::initializer_list<std::string_view> texts)
+    {
+        return Walk(texts, [](PlainNode&) {});
+    }
+
+    // Expands each node on the way, as a user opening the outline would.
+    PlainNode& Open(std::initializer_list<std::string_view> texts, VersionFilter filter)
+    {
+        return Walk(texts, [filter](PlainNode& node) { PopulateNode(node, filter); });
     }
 
     static std::vector<std::string> ChildTexts(const PlainNode& node)
