@@ -51,9 +51,19 @@ export QT_QPA_PLATFORM=xcb
 
 start() { # PATH for the program
     PATH=$1 "$program" > "$work/program.log" 2>&1 &
-    pids+=($!)
+    program_pid=$!
+    pids+=("$program_pid")
     window=$(x timeout 20 xdotool search --sync --name '^Tervain v1\.0$' | head -n 1)
     sleep 0.5
+}
+
+stop() { # the running program, until its window is really gone
+    kill "$program_pid"
+    wait "$program_pid" 2> /dev/null || true
+    for _ in $(seq 50); do
+        [ -z "$(xdotool search --name '^Tervain v1\.0$' 2> /dev/null)" ] && return
+        sleep 0.1
+    done
 }
 
 copied() { # click the status line, then read the clipboard from outside
@@ -85,7 +95,7 @@ check "mail item hands the link to the desktop" \
     "mailto:$address?subject=Tervain-Response&body=Hi%20Dovric,%20this%20is%20my%20comment:" \
     "$(cat "$work/mail" 2> /dev/null)"
 
-kill "${pids[-1]}"
+stop
 start "$work"  # no xdg-open anywhere: the desktop cannot open the link
 x xdotool mousemove --window "$window" 200 150 click 3
 sleep 0.5
