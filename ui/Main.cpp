@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -63,12 +65,10 @@ QCheckBox* CreateVersionBox(QWidget* parent, const char* name, const QString& ca
 
 QIcon AppIcon()
 {
-    // Title bars and task bars use the small sizes; every size given here is
-    // decoded and handed to the window system at start. Menus and launchers
-    // take the large ones from the installed icon theme.
+    // Every size the build compiled in; the build picks the small ones.
     QIcon icon;
-    for (int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/tervain-%1.png").arg(size), QSize(size, size));
+    for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        icon.addFile(file.filePath());
     return icon;
 }
 

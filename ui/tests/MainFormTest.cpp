@@ -116,6 +116,8 @@ private slots:
     void designSettings()
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("Tervain v1.0"));
+        QCOMPARE(AppIcon().availableSizes(),
+                 (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
         QCOMPARE(form->objectName(), QStringLiteral("MainForm"));
         QCOMPARE(form->size(), QSize(376, 243));
         for (const char* name : {"TypeTree", "StatusBar1", "Panel1", "E3", "E4", "PopupMenu1"})
