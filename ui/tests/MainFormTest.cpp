@@ -11,10 +11,12 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -361,20 +363,66 @@ private slots:
                  QStringLiteral("mailto:a.b@c.org?subject=Tervain-Response&body=Hi Dovric, this is my comment:"));
     }
 
-    void mailItemHandsTheLinkToTheDesktop()
+    // Where xdg-open is found, it is run and its exit status decides; without
+    // it the link goes through Qt's desktop services (caught here).
+    void mailLinkReachesTheDesktopOrNamesTheAddress_data()
     {
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("xdg-open succeeds") << "exit 0" << true << false;
+        QTest::newRow("xdg-open fails") << "exit 1" << true << true;
+        QTest::newRow("no xdg-open, desktop takes it") << "" << true << false;
+        QTest::newRow("no xdg-open, nothing takes it") << "" << false << true;
+    }
+
+    void mailLinkReachesTheDesktopOrNamesTheAddress()
+    {
+        QFETCH(QString, launcher);
+        QFETCH(bool, handled);
+        QFETCH(bool, box);
+        QTemporaryDir bin;
+        const QString record = bin.filePath(QStringLiteral("args"));
+        if (!launcher.isEmpty()) {
+            QFile stub(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(stub.open(QIODevice::WriteOnly));
+            stub.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#:$1\" > '%1'\n%2\n")
+                           .arg(record, launcher)
+                           .toUtf8());
+            stub.close();
+            stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8());
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+        if (handled && launcher.isEmpty())
+            QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
         form->Email->trigger();
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        qputenv("PATH", path);
 
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(catcher.urls[0].toString(QUrl::FullyEncoded),
-                 QStringLiteral("mailto:") + AuthorAddress()
-                     + "?subject=Tervain-Response&body=Hi%20Dovric,%20this%20is%20my%20comment:");
-        QCOMPARE(catcher.urls[0].query(QUrl::FullyDecoded),
-                 QStringLiteral("subject=Tervain-Response&body=Hi Dovric, this is my comment:"));
-        QVERIFY(!form->findChild<QMessageBox*>());
+        const QString encoded = QStringLiteral("mailto:") + AuthorAddress()
+                                + "?subject=Tervain-Response&body=Hi%20Dovric,%20this%20is%20my%20comment:";
+        if (!launcher.isEmpty()) {
+            const auto recorded = [&record] {
+                QFile args(record);
+                return args.open(QIODevice::ReadOnly) ? QString::fromUtf8(args.readAll()).trimmed() : QString();
+            };
+            QTRY_COMPARE(recorded(), "1:" + encoded);
+        } else if (handled) {
+            QCOMPARE(catcher.urls.size(), 1);
+            QCOMPARE(catcher.urls[0].toString(QUrl::FullyEncoded), encoded);
+            QCOMPARE(catcher.urls[0].query(QUrl::FullyDecoded),
+                     QStringLiteral("subject=Tervain-Response&body=Hi Dovric, this is my comment:"));
+        }
+        if (box) {
+            QTRY_VERIFY(form->findChild<QMessageBox*>());
+            QVERIFY(form->findChild<QMessageBox*>()->text().contains(AuthorAddress()));
+        } else {
+            // Long enough for a launcher's exit to have been reported.
+            QTest::qWait(300);
+            QVERIFY(!form->findChild<QMessageBox*>());
+        }
     }
 };
 
