@@ -3,6 +3,7 @@
 #include "ItemPath.h"
 #include "Outline.h"
 #include "PlainTree.h"
+#include "TreeLookup.h"
 #include "TypeTreeItem.h"
 #include "VisibleRows.h"
 
@@ -37,23 +38,7 @@ class MainFormTest : public QObject {
 private:
     std::unique_ptr<TMainForm> form;
 
-    QTreeWidgetItem* Item(const QStringList& path) const
-    {
-        QTreeWidgetItem* item = nullptr;
-        for (const QString& text : path) {
-            QTreeWidgetItem* next = nullptr;
-            const int count = item ? item->childCount() : form->TypeTree->topLevelItemCount();
-            for (int i = 0; i < count && !next; ++i) {
-                QTreeWidgetItem* candidate = item ? item->child(i) : form->TypeTree->topLevelItem(i);
-                if (candidate->text(0) == text)
-                    next = candidate;
-            }
-            if (!next)
-                return nullptr;
-            item = next;
-        }
-        return item;
-    }
+    QTreeWidgetItem* Item(const QStringList& path) const { return FindItem(form->TypeTree, path); }
 
     static QStringList ChildTexts(const QTreeWidgetItem* item)
     {
