@@ -1,7 +1,9 @@
 #include "Main.h"
 
+#include "CodeText.h"
 #include "ItemPath.h"
 #include "MailLink.h"
+#include "TreeActions.h"
 #include "TypeTreeItem.h"
 #include "TypeTreeView.h"
 
@@ -187,6 +189,13 @@ void TMainForm::CreatePopupMenu()
     Email = PopupMenu1->addAction(QStringLiteral("thanks for any comment...  (-> mailto)"));
     Email->setObjectName(QStringLiteral("Email"));
     connect(Email, &QAction::triggered, this, &TMainForm::EmailClick);
+
+    const TreeActions more = AddTreeActions(*PopupMenu1, *TypeTree);
+    CopyPath = more.CopyPath;
+    CopyAsCode = more.CopyAsCode;
+    // The same as a click on the status line, rather than the row's raw text.
+    connect(CopyPath, &QAction::triggered, this, &TMainForm::StatusBar1Click);
+    connect(CopyAsCode, &QAction::triggered, this, &TMainForm::CopyAsCodeClick);
 }
 
 VersionFilter TMainForm::CurrentFilter() const
@@ -194,11 +203,15 @@ VersionFilter TMainForm::CurrentFilter() const
     return {E3->isChecked(), E4->isChecked()};
 }
 
-void TMainForm::TypeTreeChange()
+const TypeTreeItem* TMainForm::SelectedNode() const
 {
     const QList<QTreeWidgetItem*> selected = TypeTree->selectedItems();
-    const TreeNode* node = selected.isEmpty() ? nullptr : AsTypeTreeItem(selected.first());
-    StatusPanel->setText(QString::fromStdString(BuildItemPath(node)));
+    return selected.isEmpty() ? nullptr : AsTypeTreeItem(selected.first());
+}
+
+void TMainForm::TypeTreeChange()
+{
+    StatusPanel->setText(QString::fromStdString(BuildItemPath(SelectedNode())));
 }
 
 namespace {
@@ -272,6 +285,12 @@ void TMainForm::StatusBar1Click()
         return;
     const std::string text = ClipboardText(StatusPanel->text().toStdString());
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void TMainForm::CopyAsCodeClick()
+{
+    if (const TypeTreeItem* node = SelectedNode())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(BuildCodeText(node)));
 }
 
 void TMainForm::E3Click()

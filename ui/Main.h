@@ -39,6 +39,8 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* Autor = nullptr;
     QAction* Email = nullptr;
+    QAction* CopyPath = nullptr;
+    QAction* CopyAsCode = nullptr;
 
     VersionFilter CurrentFilter() const;
 
@@ -50,6 +52,7 @@ public slots:
     void E3Click();
     void E4Click();
     void EmailClick();
+    void CopyAsCodeClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +66,7 @@ private:
     void ShowPopupMenu(const QPoint& viewportPos);
     // What the '*' key does: opens every node below the current one.
     void ExpandWholeSubtree();
+    const TypeTreeItem* SelectedNode() const;
     void FillNode(TypeTreeItem& node);
     void ShowMailFailed();
     void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);

@@ -313,8 +313,15 @@ private slots:
         QTRY_VERIFY(form->PopupMenu1->isVisible());
 
         const QList<QAction*> items = form->PopupMenu1->actions();
-        QCOMPARE(items.size(), 2);
+        QVERIFY(items.size() >= 5);
         QCOMPARE(items[0], form->Autor);
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3], form->CopyPath);
+        QCOMPARE(items[3]->text(), QStringLiteral("Copy path"));
+        QCOMPARE(items[3]->shortcut(), QKeySequence(QKeySequence::Copy));
+        QCOMPARE(items[4], form->CopyAsCode);
+        QCOMPARE(items[4]->text(), QStringLiteral("Copy as code"));
+        QCOMPARE(items[4]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
         QCOMPARE(items[0]->text(), QStringLiteral("Author: ") + AuthorAddress());
         QCOMPARE(items[1]->text(), QStringLiteral("thanks for any comment...  (-> mailto)"));
         const QRect menu = form->PopupMenu1->geometry();
@@ -331,6 +338,43 @@ private slots:
         QCOMPARE(Status(), QStringLiteral("ShowItem"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
         form->PopupMenu1->close();
+    }
+
+    void copyKeysAndItems_data()
+    {
+        QTest::addColumn<QStringList>("select");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("copied");
+        const QStringList drill{"board(B) [UL_BOARD]", "signals() [UL_SIGNAL]", "vias() [UL_VIA]", "drill [int: u]"};
+        const QString code = "board(B) {\n"
+                             "  B.signals(S) {\n"
+                             "    S.vias(V) {\n"
+                             "      printf(\"%f mm\\n\", u2mm(V.drill));\n"
+                             "    }\n"
+                             "  }\n"
+                             "}\n";
+        QTest::newRow("Ctrl+C") << drill << "Ctrl+C" << "B.signals.vias.drill";
+        QTest::newRow("Copy path item") << drill << "CopyPath" << "B.signals.vias.drill";
+        QTest::newRow("Ctrl+Shift+C") << drill << "Ctrl+Shift+C" << code;
+        QTest::newRow("Copy as code item") << drill << "CopyAsCode" << code;
+        QTest::newRow("Ctrl+C before any selection") << QStringList{} << "Ctrl+C" << "ShowItem";
+        QTest::newRow("Ctrl+Shift+C with nothing selected") << QStringList{} << "Ctrl+Shift+C" << "untouched";
+    }
+
+    void copyKeysAndItems()
+    {
+        QFETCH(QStringList, select);
+        QFETCH(QString, how);
+        for (qsizetype depth = 1; depth < select.size(); ++depth)
+            Item(select.first(depth))->setExpanded(true);
+        if (!select.isEmpty())
+            form->TypeTree->setCurrentItem(Item(select));
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        if (how.startsWith("Ctrl"))
+            QTest::keySequence(form->TypeTree, QKeySequence(how));
+        else
+            form->findChild<QAction*>(how)->trigger();
+        QTEST(QGuiApplication::clipboard()->text(), "copied");
     }
 
     void rightClickLeavesTheSelectionAlone()
