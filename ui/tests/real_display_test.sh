@@ -80,6 +80,23 @@ xdotool key End Right Down Down Down
 sleep 0.3
 check "board opened, its name member copied without its type" "B.name" "$(copied)"
 
+clipboard() { xclip -o -selection clipboard 2> /dev/null || true; }
+# Typing a row's first letters goes to it, as in any tree view; a pause
+# longer than the view's typing interval starts a new search.
+for row in signals vias drill; do
+    sleep 0.6
+    xdotool type --delay 50 "$row"
+    [ "$row" = drill ] || xdotool key Right
+done
+xdotool key ctrl+c
+sleep 0.3
+check "Ctrl+C copies the path" "B.signals.vias.drill" "$(clipboard)"
+xdotool key ctrl+shift+c
+sleep 0.3
+check "Ctrl+Shift+C copies the loops that reach the member" "$(printf '%s\n' \
+    'board(B) {' '  B.signals(S) {' '    S.vias(V) {' \
+    '      printf("%f mm\n", u2mm(V.drill));' '    }' '  }' '}')" "$(clipboard)"
+
 xdotool mousemove --window "$window" 200 150 click 3
 sleep 0.5
 xdotool key Down Down Return
@@ -99,5 +116,5 @@ for case in "no launcher at all|$work" "xdg-open fails|$work/failing:$PATH"; do
         "$(xdotool search --onlyvisible --name '^Tervain v1\.0$' | wc -l)"
 done
 
-echo "$((5 - failures)) passed, $failures failed"
+echo "$((7 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
