@@ -242,14 +242,16 @@ private:
 
 } // namespace
 
-// Qt also reports childless items as expanded or collapsed (the '*' key
-// walks every row). Such an item has nothing to open or close; filling it
-// would hang the fallback row beneath every leaf, endlessly under '*'.
+// Qt also opens childless items when asked to. Such an item has nothing to
+// open and stays closed; filling it would hang the fallback row beneath a
+// leaf.
 void TMainForm::TypeTreeExpanding(QTreeWidgetItem* item)
 {
     TypeTreeItem* node = AsTypeTreeItem(item);
-    if (!node || node->childCount() == 0)
+    if (!node || node->childCount() == 0) {
+        SetExpandedQuietly(item, false);
         return;
+    }
     // Qt tells of an opening once it has happened, and changing the rows of
     // an open node makes the view lay out the whole tree at once. So the
     // node is closed again quietly, filled, and quietly reopened, which only
