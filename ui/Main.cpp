@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Accessibility.h"
 #include "ItemPath.h"
 #include "MailLink.h"
 #include "TypeTreeItem.h"
@@ -92,6 +93,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreatePopupMenu();
     layout->addWidget(Panel1);
     layout->addWidget(TypeTree, 1);
+    NameForScreenReaders(*this);
 
     // Client area as designed (376 x 243); the frame brings it to 384 x 275.
     resize(376, 243);
@@ -184,6 +186,7 @@ void TMainForm::TypeTreeChange()
     const QList<QTreeWidgetItem*> selected = TypeTree->selectedItems();
     const TreeNode* node = selected.isEmpty() ? nullptr : AsTypeTreeItem(selected.first());
     StatusPanel->setText(QString::fromStdString(BuildItemPath(node)));
+    DescribeCurrentRow(*TypeTree, selected.isEmpty() ? nullptr : selected.first(), StatusPanel->text());
 }
 
 namespace {
@@ -223,6 +226,7 @@ void TMainForm::TypeTreeExpanding(QTreeWidgetItem* item)
     SetExpandedQuietly(item, false);
     FillNode(*node);
     SetExpandedQuietly(item, true);
+    AnnounceOpenState(*TypeTree, *item);
 }
 
 void TMainForm::FillNode(TypeTreeItem& node)
@@ -244,6 +248,7 @@ void TMainForm::TypeTreeCollapsing(QTreeWidgetItem* item)
         const NoScrollToSelection steady(TypeTree);
         ResetNode(*node);
     }
+    AnnounceOpenState(*TypeTree, *item);
 }
 
 void TMainForm::StatusBar1Click()
