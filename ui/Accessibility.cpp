@@ -1,7 +1,5 @@
 #include "Accessibility.h"
 
-#include "Main.h"
-
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDBusConnection>
@@ -57,20 +55,20 @@ bool SendExpandedToAtSpi(QAccessibleInterface& row, bool expanded)
 
 } // namespace
 
-void NameForScreenReaders(TMainForm& form)
+void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e3, QCheckBox& e4)
 {
-    form.TypeTree->setAccessibleName(QStringLiteral("Types"));
+    tree.setAccessibleName(QStringLiteral("Types"));
     // The hidden header is still listed for screen readers, under the
     // column number Qt gives it as a label. Without a label it says nothing.
-    form.TypeTree->headerItem()->setText(0, QString());
+    tree.headerItem()->setText(0, QString());
 
-    form.StatusBar1->setAccessibleName(QStringLiteral("Path"));
-    form.StatusBar1->setAccessibleDescription(
+    statusBar.setAccessibleName(QStringLiteral("Path"));
+    statusBar.setAccessibleDescription(
         QStringLiteral("A left click copies the path to the clipboard; Ctrl+C copies it too."));
 
-    form.E3->setAccessibleDescription(
+    e3.setAccessibleDescription(
         QStringLiteral("Hides the Eagle 4 entries when ticked; Alt+3 ticks or unticks it."));
-    form.E4->setAccessibleDescription(
+    e4.setAccessibleDescription(
         QStringLiteral("Hides the Eagle 3 entries when ticked; Alt+4 ticks or unticks it."));
 }
 
@@ -88,15 +86,16 @@ void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item)
     QAccessible::updateAccessibility(&event);
 }
 
-void DescribeCurrentRow(QTreeWidget& tree, QTreeWidgetItem* current, const QString& path)
+void DescribeSelectedRow(QTreeWidget& tree, const QString& path)
 {
+    QTreeWidgetItem* selected = tree.selectedItems().value(0);
     const auto before = tree.property(DescribedRow).value<QPersistentModelIndex>();
     QTreeWidgetItem* previous = tree.itemFromIndex(before);
-    if (previous && previous != current)
+    if (previous && previous != selected)
         previous->setData(0, Qt::AccessibleDescriptionRole, QVariant());
-    if (current)
-        current->setData(0, Qt::AccessibleDescriptionRole, path);
-    const QModelIndex now = current ? tree.indexFromItem(current) : QModelIndex();
+    if (selected)
+        selected->setData(0, Qt::AccessibleDescriptionRole, path);
+    const QModelIndex now = selected ? tree.indexFromItem(selected) : QModelIndex();
     tree.setProperty(DescribedRow, QVariant::fromValue(QPersistentModelIndex(now)));
 }
 

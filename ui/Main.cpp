@@ -93,7 +93,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreatePopupMenu();
     layout->addWidget(Panel1);
     layout->addWidget(TypeTree, 1);
-    NameForScreenReaders(*this);
+    NameForScreenReaders(*TypeTree, *StatusBar1, *E3, *E4);
 
     // Client area as designed (376 x 243); the frame brings it to 384 x 275.
     resize(376, 243);
@@ -186,7 +186,7 @@ void TMainForm::TypeTreeChange()
     const QList<QTreeWidgetItem*> selected = TypeTree->selectedItems();
     const TreeNode* node = selected.isEmpty() ? nullptr : AsTypeTreeItem(selected.first());
     StatusPanel->setText(QString::fromStdString(BuildItemPath(node)));
-    DescribeCurrentRow(*TypeTree, selected.isEmpty() ? nullptr : selected.first(), StatusPanel->text());
+    DescribeSelectedRow(*TypeTree, StatusPanel->text());
 }
 
 namespace {
