@@ -5,6 +5,7 @@
 set -euo pipefail
 
 build_dir=$1
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 app_id=org.tervain.Tervain
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,7 +33,7 @@ check "AppStream metadata is valid" \
 
 (cd "$build_dir" && cpack -B "$work/pkg" > "$work/cpack.log")
 deb=$(ls "$work"/pkg/tervain_*.deb)
-check "lintian finds no errors in the .deb" lintian --fail-on error "$deb"
+check "lintian finds no errors or warnings in the .deb" lintian --fail-on error,warning "$deb"
 check "the .deb depends on Qt Widgets" sh -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
 
 dpkg -x "$deb" "$work/root"
@@ -47,6 +48,31 @@ done
 check "the entry names the installed program and icon" sh -c \
     "grep -qx 'Exec=tervain' '$work/root/usr/share/applications/$app_id.desktop' &&
      grep -qx 'Icon=$app_id' '$work/root/usr/share/applications/$app_id.desktop'"
+
+# The installed copyright file must grant what LICENSE grants, in the form
+# Debian reads: every file under Expat, with the licence text in full.
+copyright="$work/root/usr/share/doc/tervain/copyright"
+paragraph() { # first-line file: the blank-line separated paragraph opening with that line
+    awk -v first="$1" 'BEGIN { RS = "" } index($0, first "\n") == 1 { print; exit }' "$2"
+}
+holder=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+machine_readable() {
+    [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]
+}
+all_files_under_expat() {
+    local files
+    files=$(paragraph "Files: *" "$copyright")
+    grep -qx "License: Expat" <<< "$files" && grep -qxF "Copyright: $holder" <<< "$files"
+}
+license_text_matches() {
+    diff <(paragraph "License: Expat" "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//') \
+        <(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")
+}
+check "the copyright file is machine-readable" machine_readable
+check "the copyright file puts every file under Expat" all_files_under_expat
+check "the copyright file carries the text of LICENSE" license_text_matches
+check "the metadata names the MIT licence" \
+    grep -Eqx '[[:space:]]*<project_license>MIT</project_license>' "$work/root/usr/share/metainfo/$app_id.metainfo.xml"
 
 # Still running when told to stop means it came up and entered its loop.
 started() {

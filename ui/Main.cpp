@@ -1,27 +1,27 @@
 #include "Main.h"
 
 #include "Accessibility.h"
+#include "CodeText.h"
 #include "ItemPath.h"
 #include "MailLink.h"
+#include "TreeActions.h"
 #include "TypeTreeItem.h"
+#include "TypeTreeView.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyleFactory>
-#include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tervain {
@@ -41,6 +41,9 @@ const QStringList CourierNew{QStringLiteral("Courier New"), QStringLiteral("Libe
 
 const QColor Lime(0, 255, 0);
 const QColor Green(0, 128, 0);
+// Disabled text as the window was designed, not as the desktop theme has it:
+// the lime status text stays readable on it.
+const QColor GrayText(109, 109, 109);
 
 void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
 {
@@ -56,7 +59,8 @@ QCheckBox* CreateVersionBox(QWidget* parent, const char* name, const QString& ca
     box->setObjectName(QLatin1String(name));
     box->setGeometry(x, 4, 129, 17);
     box->setToolTip(hint);
-    box->setFocusPolicy(Qt::ClickFocus);
+    // Clicks still toggle; the keys stay with the tree.
+    box->setFocusPolicy(Qt::NoFocus);
     box->setFont(DesignFont(CourierNew, 13));
     SetColor(box, QPalette::WindowText, Qt::black);
     return box;
@@ -78,7 +82,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tervain v1.0"));
     setFont(DesignFont(ComicSans, 16));
-    SetColor(this, QPalette::Window, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    SetColor(this, QPalette::Window, GrayText);
     SetColor(this, QPalette::WindowText, Lime);
 
     auto* client = new QWidget(this);
@@ -91,6 +95,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateStatusBar();
     CreatePanel();
     CreatePopupMenu();
+    CreateBoxKeys();
     layout->addWidget(Panel1);
     layout->addWidget(TypeTree, 1);
     NameForScreenReaders(*TypeTree, *StatusBar1, *E3, *E4);
@@ -103,7 +108,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
 void TMainForm::CreateTypeTree()
 {
-    TypeTree = new QTreeWidget(this);
+    TypeTree = new TTypeTree(this);
     TypeTree->setObjectName(QStringLiteral("TypeTree"));
     TypeTree->setHeaderHidden(true);
     TypeTree->setColumnCount(1);
@@ -115,13 +120,14 @@ void TMainForm::CreateTypeTree()
     TypeTree->setUniformRowHeights(true);
     TypeTree->setFont(DesignFont(CourierNew, 13));
     SetColor(TypeTree, QPalette::Text, Green);
+    // The fixed green was chosen for a white ground, whatever the theme.
+    SetColor(TypeTree, QPalette::Base, Qt::white);
     // The classic style draws the connecting lines and plus/minus buttons.
     if (QStyle* lines = QStyleFactory::create(QStringLiteral("Windows"))) {
         lines->setParent(TypeTree);
         TypeTree->setStyle(lines);
     }
     TypeTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    TypeTree->installEventFilter(this);
     TypeTree->viewport()->installEventFilter(this);
 
     TypeTreeRoots roots(*TypeTree);
@@ -131,6 +137,7 @@ void TMainForm::CreateTypeTree()
     connect(TypeTree, &QTreeWidget::itemExpanded, this, &TMainForm::TypeTreeExpanding);
     connect(TypeTree, &QTreeWidget::itemCollapsed, this, &TMainForm::TypeTreeCollapsing);
     connect(TypeTree, &QWidget::customContextMenuRequested, this, &TMainForm::ShowPopupMenu);
+    connect(TypeTree, &TTypeTree::WholeSubtreeRequested, this, &TMainForm::ExpandWholeSubtree);
 }
 
 void TMainForm::CreateStatusBar()
@@ -165,6 +172,16 @@ void TMainForm::CreatePanel()
     connect(E4, &QCheckBox::toggled, this, &TMainForm::E4Click);
 }
 
+// Alt+3 and Alt+4 click the boxes from anywhere in the window; the captions
+// carry no mnemonic, so they look as designed.
+void TMainForm::CreateBoxKeys()
+{
+    for (QCheckBox* box : {E3, E4}) {
+        auto* key = new QShortcut(QKeySequence(Qt::ALT | (box == E3 ? Qt::Key_3 : Qt::Key_4)), this);
+        connect(key, &QShortcut::activated, box, &QCheckBox::click);
+    }
+}
+
 void TMainForm::CreatePopupMenu()
 {
     PopupMenu1 = new QMenu(this);
@@ -174,6 +191,13 @@ void TMainForm::CreatePopupMenu()
     Email = PopupMenu1->addAction(QStringLiteral("thanks for any comment...  (-> mailto)"));
     Email->setObjectName(QStringLiteral("Email"));
     connect(Email, &QAction::triggered, this, &TMainForm::EmailClick);
+
+    const TreeActions more = AddTreeActions(*PopupMenu1, *TypeTree);
+    CopyPath = more.CopyPath;
+    CopyAsCode = more.CopyAsCode;
+    // The same as a click on the status line, rather than the row's raw text.
+    connect(CopyPath, &QAction::triggered, this, &TMainForm::StatusBar1Click);
+    connect(CopyAsCode, &QAction::triggered, this, &TMainForm::CopyAsCodeClick);
 }
 
 VersionFilter TMainForm::CurrentFilter() const
@@ -181,11 +205,15 @@ VersionFilter TMainForm::CurrentFilter() const
     return {E3->isChecked(), E4->isChecked()};
 }
 
-void TMainForm::TypeTreeChange()
+const TypeTreeItem* TMainForm::SelectedNode() const
 {
     const QList<QTreeWidgetItem*> selected = TypeTree->selectedItems();
-    const TreeNode* node = selected.isEmpty() ? nullptr : AsTypeTreeItem(selected.first());
-    StatusPanel->setText(QString::fromStdString(BuildItemPath(node)));
+    return selected.isEmpty() ? nullptr : AsTypeTreeItem(selected.first());
+}
+
+void TMainForm::TypeTreeChange()
+{
+    StatusPanel->setText(QString::fromStdString(BuildItemPath(SelectedNode())));
     DescribeSelectedRow(*TypeTree, StatusPanel->text());
 }
 
@@ -225,7 +253,10 @@ void TMainForm::TypeTreeExpanding(QTreeWidgetItem* item)
     // lays out its new rows.
     SetExpandedQuietly(item, false);
     FillNode(*node);
-    SetExpandedQuietly(item, true);
+    // A node that ends up without children is not open: it has nothing to show.
+    if (item->childCount() > 0)
+        SetExpandedQuietly(item, true);
+    TypeTree->GrowColumnFor(item);
     AnnounceOpenState(*TypeTree, *item);
 }
 
@@ -248,13 +279,23 @@ void TMainForm::TypeTreeCollapsing(QTreeWidgetItem* item)
         const NoScrollToSelection steady(TypeTree);
         ResetNode(*node);
     }
+    TypeTree->FitColumnToRows();
     AnnounceOpenState(*TypeTree, *item);
 }
 
 void TMainForm::StatusBar1Click()
 {
+    // Nothing to copy; the user's clipboard stays as it is.
+    if (StatusPanel->text().isEmpty())
+        return;
     const std::string text = ClipboardText(StatusPanel->text().toStdString());
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void TMainForm::CopyAsCodeClick()
+{
+    if (const TypeTreeItem* node = SelectedNode())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(BuildCodeText(node)));
 }
 
 void TMainForm::E3Click()
@@ -271,9 +312,12 @@ void TMainForm::E4Click()
 
 void TMainForm::EmailClick()
 {
-    if (QDesktopServices::openUrl(QUrl(MailLinkText(AuthorAddress()))))
-        return;
-    // The desktop has no mail program for us: say where to write instead.
+    OpenMailLink(AuthorAddress(), this, [this] { ShowMailFailed(); });
+}
+
+// The desktop has no mail program for us: say where to write instead.
+void TMainForm::ShowMailFailed()
+{
     auto* box = new QMessageBox(QMessageBox::Information, windowTitle(),
                                 QStringLiteral("No mail program could be started.\n"
                                                "Please write to %1.")
@@ -310,21 +354,30 @@ void TMainForm::ExpandWholeSubtree()
         for (int i = item->childCount() - 1; i >= 0; --i)
             pending.push_back(item->child(i));
     }
-    // Then open it all in one pass; everything is filled already.
+    // Then open it all in one pass; everything is filled already. Opening
+    // the top through the view defers its layout, so the other openings only
+    // take note. Rows without children stay closed.
     {
         const QSignalBlocker quiet(TypeTree);
-        TypeTree->expandRecursively(TypeTree->indexFromItem(top));
+        if (top->childCount() > 0)
+            TypeTree->expandRecursively(TypeTree->indexFromItem(top), 0);
+        pending.push_back(top);
+        while (!pending.empty()) {
+            QTreeWidgetItem* item = pending.back();
+            pending.pop_back();
+            if (item->childCount() == 0)
+                continue;
+            item->setExpanded(true);
+            for (int i = 0; i < item->childCount(); ++i)
+                pending.push_back(item->child(i));
+        }
     }
+    TypeTree->GrowColumnFor(top);
     TypeTree->scrollToItem(TypeTree->currentItem());
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TypeTree && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Asterisk) {
-        ExpandWholeSubtree();
-        return true;
-    }
     // A right click only opens the popup menu; it leaves the selection alone.
     if (watched == TypeTree->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)

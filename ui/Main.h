@@ -4,6 +4,7 @@
 // middle, the path of the selected item in the status line below.
 
 #include "Outline.h"
+#include "TypeTreeView.h"
 
 #include <QMainWindow>
 
@@ -13,7 +14,6 @@ class QLabel;
 class QMenu;
 class QAction;
 class QStatusBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tervain {
@@ -29,7 +29,7 @@ class TMainForm : public QMainWindow {
 public:
     explicit TMainForm(QWidget* parent = nullptr);
 
-    QTreeWidget* TypeTree = nullptr;
+    TTypeTree* TypeTree = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     // The status bar's only panel.
     QLabel* StatusPanel = nullptr;
@@ -39,6 +39,8 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* Autor = nullptr;
     QAction* Email = nullptr;
+    QAction* CopyPath = nullptr;
+    QAction* CopyAsCode = nullptr;
 
     VersionFilter CurrentFilter() const;
 
@@ -50,6 +52,7 @@ public slots:
     void E3Click();
     void E4Click();
     void EmailClick();
+    void CopyAsCodeClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,10 +62,13 @@ private:
     void CreateTypeTree();
     void CreateStatusBar();
     void CreatePopupMenu();
+    void CreateBoxKeys();
     void ShowPopupMenu(const QPoint& viewportPos);
     // What the '*' key does: opens every node below the current one.
     void ExpandWholeSubtree();
+    const TypeTreeItem* SelectedNode() const;
     void FillNode(TypeTreeItem& node);
+    void ShowMailFailed();
     void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
 };
 

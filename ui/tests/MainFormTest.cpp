@@ -3,6 +3,7 @@
 #include "ItemPath.h"
 #include "Outline.h"
 #include "PlainTree.h"
+#include "TreeLookup.h"
 #include "TypeTreeItem.h"
 #include "VisibleRows.h"
 
@@ -11,10 +12,12 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -35,23 +38,7 @@ class MainFormTest : public QObject {
 private:
     std::unique_ptr<TMainForm> form;
 
-    QTreeWidgetItem* Item(const QStringList& path) const
-    {
-        QTreeWidgetItem* item = nullptr;
-        for (const QString& text : path) {
-            QTreeWidgetItem* next = nullptr;
-            const int count = item ? item->childCount() : form->TypeTree->topLevelItemCount();
-            for (int i = 0; i < count && !next; ++i) {
-                QTreeWidgetItem* candidate = item ? item->child(i) : form->TypeTree->topLevelItem(i);
-                if (candidate->text(0) == text)
-                    next = candidate;
-            }
-            if (!next)
-                return nullptr;
-            item = next;
-        }
-        return item;
-    }
+    QTreeWidgetItem* Item(const QStringList& path) const { return FindItem(form->TypeTree, path); }
 
     static QStringList ChildTexts(const QTreeWidgetItem* item)
     {
@@ -326,8 +313,15 @@ private slots:
         QTRY_VERIFY(form->PopupMenu1->isVisible());
 
         const QList<QAction*> items = form->PopupMenu1->actions();
-        QCOMPARE(items.size(), 2);
+        QVERIFY(items.size() >= 5);
         QCOMPARE(items[0], form->Autor);
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3], form->CopyPath);
+        QCOMPARE(items[3]->text(), QStringLiteral("Copy path"));
+        QCOMPARE(items[3]->shortcut(), QKeySequence(QKeySequence::Copy));
+        QCOMPARE(items[4], form->CopyAsCode);
+        QCOMPARE(items[4]->text(), QStringLiteral("Copy as code"));
+        QCOMPARE(items[4]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
         QCOMPARE(items[0]->text(), QStringLiteral("Author: ") + AuthorAddress());
         QCOMPARE(items[1]->text(), QStringLiteral("thanks for any comment...  (-> mailto)"));
         const QRect menu = form->PopupMenu1->geometry();
@@ -346,6 +340,43 @@ private slots:
         form->PopupMenu1->close();
     }
 
+    void copyKeysAndItems_data()
+    {
+        QTest::addColumn<QStringList>("select");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("copied");
+        const QStringList drill{"board(B) [UL_BOARD]", "signals() [UL_SIGNAL]", "vias() [UL_VIA]", "drill [int: u]"};
+        const QString code = "board(B) {\n"
+                             "  B.signals(S) {\n"
+                             "    S.vias(V) {\n"
+                             "      printf(\"%f mm\\n\", u2mm(V.drill));\n"
+                             "    }\n"
+                             "  }\n"
+                             "}\n";
+        QTest::newRow("Ctrl+C") << drill << "Ctrl+C" << "B.signals.vias.drill";
+        QTest::newRow("Copy path item") << drill << "CopyPath" << "B.signals.vias.drill";
+        QTest::newRow("Ctrl+Shift+C") << drill << "Ctrl+Shift+C" << code;
+        QTest::newRow("Copy as code item") << drill << "CopyAsCode" << code;
+        QTest::newRow("Ctrl+C before any selection") << QStringList{} << "Ctrl+C" << "ShowItem";
+        QTest::newRow("Ctrl+Shift+C with nothing selected") << QStringList{} << "Ctrl+Shift+C" << "untouched";
+    }
+
+    void copyKeysAndItems()
+    {
+        QFETCH(QStringList, select);
+        QFETCH(QString, how);
+        for (qsizetype depth = 1; depth < select.size(); ++depth)
+            Item(select.first(depth))->setExpanded(true);
+        if (!select.isEmpty())
+            form->TypeTree->setCurrentItem(Item(select));
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        if (how.startsWith("Ctrl"))
+            QTest::keySequence(form->TypeTree, QKeySequence(how));
+        else
+            form->findChild<QAction*>(how)->trigger();
+        QTEST(QGuiApplication::clipboard()->text(), "copied");
+    }
+
     void rightClickLeavesTheSelectionAlone()
     {
         QTreeWidgetItem* schematic = Item({"schematic(S) [UL_SCHEMATIC]"});
@@ -361,20 +392,66 @@ private slots:
                  QStringLiteral("mailto:a.b@c.org?subject=Tervain-Response&body=Hi Dovric, this is my comment:"));
     }
 
-    void mailItemHandsTheLinkToTheDesktop()
+    // Where xdg-open is found, it is run and its exit status decides; without
+    // it the link goes through Qt's desktop services (caught here).
+    void mailLinkReachesTheDesktopOrNamesTheAddress_data()
     {
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("xdg-open succeeds") << "exit 0" << true << false;
+        QTest::newRow("xdg-open fails") << "exit 1" << true << true;
+        QTest::newRow("no xdg-open, desktop takes it") << "" << true << false;
+        QTest::newRow("no xdg-open, nothing takes it") << "" << false << true;
+    }
+
+    void mailLinkReachesTheDesktopOrNamesTheAddress()
+    {
+        QFETCH(QString, launcher);
+        QFETCH(bool, handled);
+        QFETCH(bool, box);
+        QTemporaryDir bin;
+        const QString record = bin.filePath(QStringLiteral("args"));
+        if (!launcher.isEmpty()) {
+            QFile stub(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(stub.open(QIODevice::WriteOnly));
+            stub.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#:$1\" > '%1'\n%2\n")
+                           .arg(record, launcher)
+                           .toUtf8());
+            stub.close();
+            stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8());
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+        if (handled && launcher.isEmpty())
+            QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
         form->Email->trigger();
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        qputenv("PATH", path);
 
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(catcher.urls[0].toString(QUrl::FullyEncoded),
-                 QStringLiteral("mailto:") + AuthorAddress()
-                     + "?subject=Tervain-Response&body=Hi%20Dovric,%20this%20is%20my%20comment:");
-        QCOMPARE(catcher.urls[0].query(QUrl::FullyDecoded),
-                 QStringLiteral("subject=Tervain-Response&body=Hi Dovric, this is my comment:"));
-        QVERIFY(!form->findChild<QMessageBox*>());
+        const QString encoded = QStringLiteral("mailto:") + AuthorAddress()
+                                + "?subject=Tervain-Response&body=Hi%20Dovric,%20this%20is%20my%20comment:";
+        if (!launcher.isEmpty()) {
+            const auto recorded = [&record] {
+                QFile args(record);
+                return args.open(QIODevice::ReadOnly) ? QString::fromUtf8(args.readAll()).trimmed() : QString();
+            };
+            QTRY_COMPARE(recorded(), "1:" + encoded);
+        } else if (handled) {
+            QCOMPARE(catcher.urls.size(), 1);
+            QCOMPARE(catcher.urls[0].toString(QUrl::FullyEncoded), encoded);
+            QCOMPARE(catcher.urls[0].query(QUrl::FullyDecoded),
+                     QStringLiteral("subject=Tervain-Response&body=Hi Dovric, this is my comment:"));
+        }
+        if (box) {
+            QTRY_VERIFY(form->findChild<QMessageBox*>());
+            QVERIFY(form->findChild<QMessageBox*>()->text().contains(AuthorAddress()));
+        } else {
+            // Long enough for a launcher's exit to have been reported.
+            QTest::qWait(300);
+            QVERIFY(!form->findChild<QMessageBox*>());
+        }
     }
 };
 

@@ -39,7 +39,7 @@ struct WindowModel {
     {
         model::Node& node = outline.At(current);
         if (!node.open && !node.children.empty())
-            outline.Open(current);
+            Open(current);
         else if (arrowsNavigateIntoChildren && node.open && !node.children.empty())
             MoveTo(Child(current, 0));
     }
@@ -48,15 +48,23 @@ struct WindowModel {
     {
         model::Node& node = outline.At(current);
         if (node.open) {
-            // A row without children closes without being reset.
-            if (node.children.empty())
-                node.open = false;
-            else
-                outline.Close(current);
+            outline.Close(current);
         } else if (arrowsNavigateIntoChildren && current.size() > 1) {
             MoveTo(Path(current.begin(), current.end() - 1));
         }
     }
+
+    void Return()
+    {
+        const model::Node& node = outline.At(current);
+        if (node.open)
+            outline.Close(current);
+        else if (!node.children.empty())
+            Open(current);
+    }
+
+    // Selects the current row; never deselects it.
+    void CtrlSpace() { outline.Select(current); }
 
     // '*': fill every closed node below in pre-order, then open them all.
     void Asterisk()
@@ -76,10 +84,18 @@ struct WindowModel {
                 pending.push_back(Child(path, i));
         }
         for (const Path& path : subtree)
-            outline.At(path).open = true;
+            outline.At(path).open = !outline.At(path).children.empty();
     }
 
 private:
+    // A row without children is never open, also when it opened empty.
+    void Open(const Path& path)
+    {
+        outline.Open(path);
+        model::Node& node = outline.At(path);
+        node.open = !node.children.empty();
+    }
+
     static Path Child(Path path, std::size_t index)
     {
         path.push_back(index);
@@ -128,6 +144,8 @@ class RandomKeysTest : public QObject {
             QVERIFY2(rows[i]->text(0).toStdString() == text && Depth(rows[i]) + 1 == std::ssize(path),
                      qPrintable(steps + " row " + QString::number(i)));
             QVERIFY2(rows[i]->isSelected() == (expected.outline.selected == path), qPrintable(steps));
+            QVERIFY2(rows[i]->isExpanded() == expected.outline.At(path).open,
+                     qPrintable(steps + " open state of row " + QString::number(i)));
             if (expected.current == path)
                 QVERIFY2(form.TypeTree->currentItem() == rows[i], qPrintable(steps + " current"));
         }
@@ -166,7 +184,7 @@ private slots:
             const int length = std::uniform_int_distribution(1, 50)(random);
             for (int step = 0; step < length; ++step, ++steps) {
                 // '*' is rarer: it can open thousands of rows at once.
-                switch (std::discrete_distribution({4, 4, 4, 5, 1, 1, 2, 2})(random)) {
+                switch (std::discrete_distribution({4, 4, 4, 5, 1, 1, 2, 2, 2, 1})(random)) {
                 case 0: QTest::keyClick(form.TypeTree, Qt::Key_Up); expected.Step(-1); log += " Up"; break;
                 case 1: QTest::keyClick(form.TypeTree, Qt::Key_Down); expected.Step(1); log += " Down"; break;
                 case 2: QTest::keyClick(form.TypeTree, Qt::Key_Left); expected.Left(); log += " Left"; break;
@@ -174,7 +192,9 @@ private slots:
                 case 4: QTest::keyClick(form.TypeTree, Qt::Key_Home); expected.Home(); log += " Home"; break;
                 case 5: QTest::keyClick(form.TypeTree, Qt::Key_Asterisk); expected.Asterisk(); log += " *"; break;
                 case 6: QTest::mouseClick(form.E3, Qt::LeftButton); expected.outline.ClickBox(3); log += " E3"; break;
-                default: QTest::mouseClick(form.E4, Qt::LeftButton); expected.outline.ClickBox(4); log += " E4"; break;
+                case 7: QTest::mouseClick(form.E4, Qt::LeftButton); expected.outline.ClickBox(4); log += " E4"; break;
+                case 8: QTest::keyClick(form.TypeTree, Qt::Key_Return); expected.Return(); log += " Return"; break;
+                default: QTest::keyClick(form.TypeTree, Qt::Key_Space, Qt::ControlModifier); expected.CtrlSpace(); log += " Ctrl+Space"; break;
                 }
                 VerifySame(form, expected, log);
                 if (QTest::currentTestFailed())

@@ -29,21 +29,9 @@ check() { # name expected actual
     fi
 }
 
-# An X client that could not connect is tried again, a few times, before the
-# test gives up; what it does once connected is never repeated.
-x() {
-    local attempt
-    for attempt in 1 2 3 4 5; do
-        "$@" 2> "$work/x.err" && return 0
-        grep -q "Can't open display" "$work/x.err" || break
-        sleep 0.5
-    done
-    cat "$work/x.err" >&2
-    return 1
-}
-
 exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# -noreset: the server stays up between clients, so none is ever refused.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
@@ -53,7 +41,7 @@ start() { # PATH for the program
     PATH=$1 "$program" > "$work/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
-    window=$(x timeout 20 xdotool search --sync --name '^Tervain v1\.0$' | head -n 1)
+    window=$(timeout 20 xdotool search --sync --name '^Tervain v1\.0$' | head -n 1)
     sleep 0.5
 }
 
@@ -67,42 +55,66 @@ stop() { # the running program, until its window is really gone
 }
 
 copied() { # click the status line, then read the clipboard from outside
-    x xdotool mousemove --window "$window" 100 231 click 1
+    xdotool mousemove --window "$window" 100 231 click 1
     sleep 0.3
-    x xclip -o -selection clipboard || true
+    xclip -o -selection clipboard || true
 }
 
-mkdir "$work/bin"
+mkdir "$work/bin" "$work/failing"
 cat > "$work/bin/xdg-open" <<STUB
 #!/bin/sh
 printf '%s\n' "\$@" > "$work/mail"
 STUB
-chmod +x "$work/bin/xdg-open"
+# Found, but no mail program is configured: it says so by its exit status.
+cat > "$work/failing/xdg-open" <<STUB
+#!/bin/sh
+exit 1
+STUB
+chmod +x "$work/bin/xdg-open" "$work/failing/xdg-open"
 
 start "$work/bin:$PATH"
 check "status line copies ShowItem before any selection" "ShowItem" "$(copied)"
 
-x xdotool windowfocus --sync "$window"
-x xdotool key End Right Down Down Down
+xdotool windowfocus --sync "$window"
+xdotool key End Right Down Down Down
 sleep 0.3
 check "board opened, its name member copied without its type" "B.name" "$(copied)"
 
-x xdotool mousemove --window "$window" 200 150 click 3
+clipboard() { xclip -o -selection clipboard 2> /dev/null || true; }
+# Typing a row's first letters goes to it, as in any tree view; a pause
+# longer than the view's typing interval starts a new search.
+for row in signals vias drill; do
+    sleep 0.6
+    xdotool type --delay 50 "$row"
+    [ "$row" = drill ] || xdotool key Right
+done
+xdotool key ctrl+c
+sleep 0.3
+check "Ctrl+C copies the path" "B.signals.vias.drill" "$(clipboard)"
+xdotool key ctrl+shift+c
+sleep 0.3
+check "Ctrl+Shift+C copies the loops that reach the member" "$(printf '%s\n' \
+    'board(B) {' '  B.signals(S) {' '    S.vias(V) {' \
+    '      printf("%f mm\n", u2mm(V.drill));' '    }' '  }' '}')" "$(clipboard)"
+
+xdotool mousemove --window "$window" 200 150 click 3
 sleep 0.5
-x xdotool key Down Down Return
+xdotool key Down Down Return
 for _ in $(seq 50); do [ -s "$work/mail" ] && break; sleep 0.1; done
 check "mail item hands the link to the desktop" \
     "mailto:$address?subject=Tervain-Response&body=Hi%20Dovric,%20this%20is%20my%20comment:" \
     "$(cat "$work/mail" 2> /dev/null)"
 
-stop
-start "$work"  # no xdg-open anywhere: the desktop cannot open the link
-x xdotool mousemove --window "$window" 200 150 click 3
-sleep 0.5
-x xdotool key Down Down Return
-sleep 1
-check "without a mail program a message names the address" "2" \
-    "$(x xdotool search --onlyvisible --name '^Tervain v1\.0$' | wc -l)"
+for case in "no launcher at all|$work" "xdg-open fails|$work/failing:$PATH"; do
+    stop
+    start "${case#*|}"
+    xdotool mousemove --window "$window" 200 150 click 3
+    sleep 0.5
+    xdotool key Down Down Return
+    sleep 1
+    check "without a mail program a message names the address (${case%%|*})" "2" \
+        "$(xdotool search --onlyvisible --name '^Tervain v1\.0$' | wc -l)"
+done
 
-echo "$((4 - failures)) passed, $failures failed"
+echo "$((7 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

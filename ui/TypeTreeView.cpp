@@ -1,0 +1,112 @@
+#include "TypeTreeView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace tervain {
+
+TTypeTree::TTypeTree(QWidget* parent) : QTreeWidget(parent)
+{
+    // The one column stretches over the view but never gets narrower than
+    // its widest row, so long rows scroll sideways rather than end in "...".
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+int TTypeTree::RowWidth(const QTreeWidgetItem* item, int depth) const
+{
+    if (rowPadding_ < 0 && topLevelItemCount() > 0) {
+        QTreeWidgetItem* sample = topLevelItem(0);
+        rowPadding_ = std::max(0, sizeHintForIndex(indexFromItem(sample)).width()
+                                      - fontMetrics().horizontalAdvance(sample->text(0)));
+    }
+    const int levels = depth + (rootIsDecorated() ? 1 : 0);
+    return levels * indentation() + fontMetrics().horizontalAdvance(item->text(0))
+           + std::max(rowPadding_, 0);
+}
+
+void TTypeTree::MeasureVisible(const QTreeWidgetItem* item, int depth, int& widest) const
+{
+    widest = std::max(widest, RowWidth(item, depth));
+    if (!item->isExpanded())
+        return;
+    for (int i = 0; i < item->childCount(); ++i)
+        MeasureVisible(item->child(i), depth + 1, widest);
+}
+
+void TTypeTree::GrowColumnFor(QTreeWidgetItem* item)
+{
+    int depth = 0;
+    for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        ++depth;
+    int widest = contentWidth_;
+    MeasureVisible(item, depth, widest);
+    SetContentWidth(widest);
+}
+
+void TTypeTree::FitColumnToRows()
+{
+    int widest = 0;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        MeasureVisible(topLevelItem(i), 0, widest);
+    SetContentWidth(widest);
+}
+
+void TTypeTree::SetContentWidth(int width)
+{
+    if (width == contentWidth_)
+        return;
+    contentWidth_ = width;
+    header()->setMinimumSectionSize(width);
+}
+
+void TTypeTree::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    QTreeWidgetItem* current = currentItem();
+    const bool hasChildren = current && current->childCount() > 0;
+
+    if (event->key() == Qt::Key_Asterisk) {
+        emit WholeSubtreeRequested();
+        return;
+    }
+    if (modifiers == Qt::NoModifier) {
+        // Left closes an open node even when the view is scrolled sideways,
+        // where the view itself would move to the parent instead.
+        if (event->key() == Qt::Key_Left && hasChildren && current->isExpanded()) {
+            current->setExpanded(false);
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && hasChildren) {
+            current->setExpanded(!current->isExpanded());
+            return;
+        }
+    }
+    // The desktop's other key for the context menu, taking the Menu key's way.
+    if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        const QPoint at = current ? visualItemRect(current).center() : viewport()->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        QApplication::sendEvent(viewport(), &menu);
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+// Once a node is selected the outline always has one: a click beside the
+// rows, Ctrl+click on the selected row and Ctrl+Space would each empty it.
+QItemSelectionModel::SelectionFlags TTypeTree::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    if (!index.isValid() && (command & QItemSelectionModel::Clear))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+} // namespace tervain

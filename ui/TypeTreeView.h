@@ -1,0 +1,42 @@
+#pragma once
+
+// The outline's tree widget: a plain tree view whose selection, once made,
+// cannot be emptied, whose rows are never cut short, and whose keys behave as
+// a desktop tree's do.
+
+#include <QTreeWidget>
+
+namespace tervain {
+
+class TTypeTree final : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit TTypeTree(QWidget* parent = nullptr);
+
+    // Widens the column to the widest visible row, so that no row is ever
+    // elided and the view scrolls sideways instead. Growing only measures the
+    // rows below item; a full refit measures every visible row.
+    void GrowColumnFor(QTreeWidgetItem* item);
+    void FitColumnToRows();
+
+signals:
+    // The '*' key: open every node below the current one.
+    void WholeSubtreeRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+
+private:
+    int RowWidth(const QTreeWidgetItem* item, int depth) const;
+    void MeasureVisible(const QTreeWidgetItem* item, int depth, int& widest) const;
+    void SetContentWidth(int width);
+
+    int contentWidth_ = 0;
+    // What a row adds to its text's width (margins, focus frame).
+    mutable int rowPadding_ = -1;
+};
+
+} // namespace tervain
