@@ -339,6 +339,7 @@ void TMainForm::ExpandWholeSubtree()
     QTreeWidgetItem* top = TypeTree->currentItem();
     if (!top)
         return;
+    const bool wasOpen = top->isExpanded();
     // Fill every closed node below while it is still closed: the view keeps
     // a record per open row and revisits all of them for every row added or
     // removed, so filling open rows one by one would take minutes. (Filling
@@ -374,6 +375,8 @@ void TMainForm::ExpandWholeSubtree()
     }
     TypeTree->GrowColumnFor(top);
     TypeTree->scrollToItem(TypeTree->currentItem());
+    if (!wasOpen)
+        AnnounceOpenState(*TypeTree, *top);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)

@@ -207,7 +207,10 @@ check("opening and closing area are announced once each", [(area, 1), (area, 0)]
       announced(2))
 
 # '*' on area opens everything below it; its leaves stay leaves.
-keys("asterisk", "Down")
+del expanded_events[:]
+keys("asterisk")
+check("* opens area and says so once", [(area, 1)], announced(1))
+keys("Down")
 leaf = "x1 [int: u, lower left]"
 check("first leaf under area is current", leaf, settle(current_name, becomes(leaf)))
 check("after * a leaf is neither open nor openable", (False, False), open_state(row_named(leaf)))
