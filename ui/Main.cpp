@@ -7,16 +7,17 @@
 #include "TreeActions.h"
 #include "TypeTreeItem.h"
 #include "TypeTreeView.h"
+#include "WindowIconPixels.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -70,10 +71,15 @@ QCheckBox* CreateVersionBox(QWidget* parent, const char* name, const QString& ca
 
 QIcon AppIcon()
 {
-    // Every size the build compiled in; the build picks the small ones.
+    // Only the sizes a window icon uses are built in: every size given to a
+    // window's icon is sent to the window system at start, while menus and
+    // launchers take the large ones from the installed icon theme.
     QIcon icon;
-    for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
-        icon.addFile(file.filePath());
+    for (const IconPixels& size : WindowIconPixels()) {
+        const QImage image(reinterpret_cast<const uchar*>(size.Pixels), size.Size, size.Size,
+                           QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 

@@ -105,6 +105,14 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("Tervain v1.0"));
         QCOMPARE(AppIcon().availableSizes(),
                  (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+        // The built-in pixels are the rendered bitmaps, to the bit.
+        for (int size : {16, 32, 48, 64}) {
+            const QImage rendered = QImage(QStringLiteral(TERVAIN_ICON_DIR "/tervain-%1.png").arg(size))
+                                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QVERIFY(!rendered.isNull());
+            QCOMPARE(AppIcon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     rendered);
+        }
         QCOMPARE(form->objectName(), QStringLiteral("MainForm"));
         QCOMPARE(form->size(), QSize(376, 243));
         for (const char* name : {"TypeTree", "StatusBar1", "Panel1", "E3", "E4", "PopupMenu1"})
