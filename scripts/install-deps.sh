@@ -10,6 +10,7 @@ packages=(
     fonts-comic-neue fonts-liberation
     librsvg2-bin
     xvfb xdotool xclip x11-utils
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     desktop-file-utils appstream lintian dpkg-dev file
 )
 

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Accessibility.h"
 #include "CodeText.h"
 #include "ItemPath.h"
 #include "MailLink.h"
@@ -103,6 +104,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreateBoxKeys();
     layout->addWidget(Panel1);
     layout->addWidget(TypeTree, 1);
+    NameForScreenReaders(*TypeTree, *StatusBar1, *E3, *E4);
 
     // Client area as designed (376 x 243); the frame brings it to 384 x 275.
     resize(376, 243);
@@ -218,6 +220,7 @@ const TypeTreeItem* TMainForm::SelectedNode() const
 void TMainForm::TypeTreeChange()
 {
     StatusPanel->setText(QString::fromStdString(BuildItemPath(SelectedNode())));
+    DescribeSelectedRow(*TypeTree, StatusPanel->text());
 }
 
 namespace {
@@ -262,6 +265,7 @@ void TMainForm::TypeTreeExpanding(QTreeWidgetItem* item)
     if (item->childCount() > 0)
         SetExpandedQuietly(item, true);
     TypeTree->GrowColumnFor(item);
+    AnnounceOpenState(*TypeTree, *item);
 }
 
 void TMainForm::FillNode(TypeTreeItem& node)
@@ -284,6 +288,7 @@ void TMainForm::TypeTreeCollapsing(QTreeWidgetItem* item)
         ResetNode(*node);
     }
     TypeTree->FitColumnToRows();
+    AnnounceOpenState(*TypeTree, *item);
 }
 
 void TMainForm::StatusBar1Click()
@@ -342,6 +347,7 @@ void TMainForm::ExpandWholeSubtree()
     QTreeWidgetItem* top = TypeTree->currentItem();
     if (!top)
         return;
+    const bool wasOpen = top->isExpanded();
     // Fill every closed node below while it is still closed: the view keeps
     // a record per open row and revisits all of them for every row added or
     // removed, so filling open rows one by one would take minutes. (Filling
@@ -377,6 +383,8 @@ void TMainForm::ExpandWholeSubtree()
     }
     TypeTree->GrowColumnFor(top);
     TypeTree->scrollToItem(TypeTree->currentItem());
+    if (!wasOpen)
+        AnnounceOpenState(*TypeTree, *top);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)

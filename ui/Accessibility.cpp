@@ -1,0 +1,102 @@
+#include "Accessibility.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QPersistentModelIndex>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace tervain {
+namespace {
+
+// The row that carries the path as its description, kept on the tree itself.
+// Held as a persistent index because rows come and go as nodes open and close.
+constexpr char DescribedRow[] = "tervainDescribedRow";
+
+// Qt's interface for the row of item, or none if the row is not shown.
+QAccessibleInterface* RowInterface(QTreeWidget& tree, QTreeWidgetItem& item)
+{
+    // Asking where the row is drawn also brings the view's row list up to
+    // date, which Qt's interface for the tree reads; after a close it is stale.
+    const QRect drawn = tree.visualItemRect(&item);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree);
+    if (!view || drawn.isEmpty())
+        return nullptr;
+    QAccessibleInterface* row = nullptr;
+    if (tree.currentItem() == &item) {
+        row = view->focusChild();
+    } else if (tree.viewport()->rect().intersects(drawn)) {
+        const QPoint centre = tree.viewport()->mapToGlobal(drawn.center());
+        row = view->childAt(centre.x(), centre.y());
+    }
+    // Two rows never share a place, so the place tells whether Qt found ours.
+    const QRect onScreen(tree.viewport()->mapToGlobal(drawn.topLeft()), drawn.size());
+    return row && row->rect() == onScreen ? row : nullptr;
+}
+
+// Qt's AT-SPI bridge passes on changes of the checked, active, enabled and
+// focused states only. So the expanded state is sent here, the way the bridge
+// sends the others: on the bridge's own bus connection, from the row's object.
+bool SendExpandedToAtSpi(QAccessibleInterface& row, bool expanded)
+{
+    QDBusConnection bridge(QStringLiteral("a11y"));
+    if (!bridge.isConnected())
+        return false;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(&row)),
+        QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
+    signal << QStringLiteral("expanded") << (expanded ? 1 : 0) << 0
+           << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+    return bridge.send(signal);
+}
+
+} // namespace
+
+void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e3, QCheckBox& e4)
+{
+    tree.setAccessibleName(QStringLiteral("Types"));
+    // The hidden header is still listed for screen readers, under the
+    // column number Qt gives it as a label. Without a label it says nothing.
+    tree.headerItem()->setText(0, QString());
+
+    statusBar.setAccessibleName(QStringLiteral("Path"));
+    statusBar.setAccessibleDescription(
+        QStringLiteral("A left click copies the path to the clipboard; Ctrl+C copies it too."));
+
+    e3.setAccessibleDescription(
+        QStringLiteral("Hides the Eagle 4 entries when ticked; Alt+3 ticks or unticks it."));
+    e4.setAccessibleDescription(
+        QStringLiteral("Hides the Eagle 3 entries when ticked; Alt+4 ticks or unticks it."));
+}
+
+void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item)
+{
+    // A row without children has nothing to open, whatever the view thinks.
+    if (!QAccessible::isActive() || item.childCount() == 0)
+        return;
+    QAccessibleInterface* row = RowInterface(tree, item);
+    if (!row || SendExpandedToAtSpi(*row, item.isExpanded()))
+        return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    QAccessibleStateChangeEvent event(row, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void DescribeSelectedRow(QTreeWidget& tree, const QString& path)
+{
+    QTreeWidgetItem* selected = tree.selectedItems().value(0);
+    const auto before = tree.property(DescribedRow).value<QPersistentModelIndex>();
+    QTreeWidgetItem* previous = tree.itemFromIndex(before);
+    if (previous && previous != selected)
+        previous->setData(0, Qt::AccessibleDescriptionRole, QVariant());
+    if (selected)
+        selected->setData(0, Qt::AccessibleDescriptionRole, path);
+    const QModelIndex now = selected ? tree.indexFromItem(selected) : QModelIndex();
+    tree.setProperty(DescribedRow, QVariant::fromValue(QPersistentModelIndex(now)));
+}
+
+} // namespace tervain

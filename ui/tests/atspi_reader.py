@@ -1,0 +1,221 @@
+"""Reads the running browser over AT-SPI, as a screen reader does, while
+xdotool types on its window. Run by atspi_test.sh with the window's id.
+
+Prints one line per check and a closing count; exits non-zero on a failure.
+"""
+
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+ROOTS = ["library(L) [UL_LIBRARY]", "schematic(S) [UL_SCHEMATIC]", "board(B) [UL_BOARD]"]
+# Qt 6.4 shows the rows as table cells; later Qt versions may call them tree items.
+ROW_ROLES = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TREE_ITEM)
+WAIT_SECONDS = 8
+
+window_id = sys.argv[1]
+passed = 0
+failed = 0
+
+
+def check(what, expected, actual):
+    global passed, failed
+    if expected == actual:
+        print(f"ok   {what}", flush=True)
+        passed += 1
+    else:
+        print(f"FAIL {what}: expected [{expected}], got [{actual}]", flush=True)
+        failed += 1
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def settle(read, done):
+    """Reads until done(answer) or the wait is over; returns the last answer.
+    Events that arrive meanwhile are delivered."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        pump()
+        answer = read()
+        if done(answer) or time.monotonic() > deadline:
+            return answer
+        time.sleep(0.05)
+
+
+def becomes(wanted):
+    return lambda answer: answer == wanted
+
+
+def announced(count):
+    """The expanded events so far, once count of them have come and a little
+    longer, so that one more for the same change would be caught too."""
+    settle(lambda: len(expanded_events), lambda arrived: arrived >= count)
+    deadline = time.monotonic() + 0.5
+    while time.monotonic() < deadline:
+        pump()
+        time.sleep(0.05)
+    return list(expanded_events)
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True)
+
+
+def path_below_root(root, row):
+    """The status text of a row right below a root: the root's short name
+    (the letter in its parentheses), a dot, and the row's text."""
+    return root[root.index("(") + 1:root.index(")")] + "." + row
+
+
+def has(accessible, state):
+    return accessible.getState().contains(state)
+
+
+def descendant(root, role, name=None):
+    """Breadth first, without walking into the tree's rows."""
+    pending = [root]
+    while pending:
+        node = pending.pop(0)
+        if node is None:
+            continue
+        if node.getRole() == role and (name is None or node.name == name):
+            return node
+        if node.getRole() != pyatspi.ROLE_TREE:
+            pending.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+    return None
+
+
+def find_window():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
+        if app is not None and app.name == "Tervain":
+            for i in range(app.childCount):
+                child = app.getChildAtIndex(i)
+                if child is not None and child.getRole() == pyatspi.ROLE_FRAME:
+                    return child
+    return None
+
+
+window = settle(find_window, lambda found: found is not None)
+check("application Tervain shows its window", "Tervain v1.0", window.name if window else None)
+tree = descendant(window, pyatspi.ROLE_TREE) if window else None
+status_bar = descendant(window, pyatspi.ROLE_STATUS_BAR) if window else None
+status_label = descendant(status_bar, pyatspi.ROLE_LABEL) if status_bar else None
+check("window has a tree, a status bar and a label in it", True, None not in (tree, status_bar, status_label))
+if failed:
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1)
+
+
+def box(name):
+    return descendant(window, pyatspi.ROLE_CHECK_BOX, name)
+
+
+def ticks():
+    return (has(box("Eagle 3 only"), pyatspi.STATE_CHECKED), has(box("Eagle 4 only"), pyatspi.STATE_CHECKED))
+
+
+def rows():
+    """The rows on show, in order; the tree lists them all as its children."""
+    children = (tree.getChildAtIndex(i) for i in range(tree.childCount))
+    return [row for row in children if row is not None and row.getRole() in ROW_ROLES]
+
+
+def current_row():
+    return next((row for row in rows() if has(row, pyatspi.STATE_FOCUSED)), None)
+
+
+def current_name():
+    row = current_row()
+    return row.name if row else None
+
+
+def row_named(name):
+    return next((row for row in rows() if row.name == name), None)
+
+
+def open_state(row):
+    return (has(row, pyatspi.STATE_EXPANDABLE), has(row, pyatspi.STATE_EXPANDED))
+
+
+expanded_events = []
+
+
+def on_expanded(event):
+    expanded_events.append((event.source.name, event.detail1))
+
+
+pyatspi.Registry.registerEventListener(on_expanded, "object:state-changed:expanded")
+
+# The version boxes.
+check("box Eagle 3 only is there", True, box("Eagle 3 only") is not None)
+check("box Eagle 4 only is there", True, box("Eagle 4 only") is not None)
+check("at start only Eagle 4 only is ticked", (False, True), ticks())
+check("Eagle 3 only's description mentions Alt+3", True, "Alt+3" in box("Eagle 3 only").description)
+check("Eagle 4 only's description mentions Alt+4", True, "Alt+4" in box("Eagle 4 only").description)
+
+subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
+keys("alt+3")
+check("Alt+3 ticks Eagle 3 only and unticks Eagle 4 only", (True, False), settle(ticks, becomes((True, False))))
+keys("alt+4")
+check("Alt+4 ticks Eagle 4 only and unticks Eagle 3 only", (False, True), settle(ticks, becomes((False, True))))
+
+# The tree and its three closed roots.
+check("tree is named Types", "Types", tree.name if tree else None)
+headers = [tree.getChildAtIndex(i) for i in range(tree.childCount)]
+headers = [h for h in headers if h is not None and h.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER]
+check("no column header with a name", [], [h.name for h in headers if h.name])
+check("no column header on show", [], [h.name for h in headers if has(h, pyatspi.STATE_SHOWING)])
+check("the three roots", ROOTS, [row.name for row in rows()])
+check("board is closed but can open", (True, False), open_state(row_named(ROOTS[2])))
+
+# Opening board from the keyboard.
+keys("End", "Right")
+check("Right opens board", (True, True),
+      settle(lambda: open_state(row_named(ROOTS[2])), becomes((True, True))))
+names = [row.name for row in rows()]
+check("board shows its 15 children", 15, len(names) - names.index(ROOTS[2]) - 1)
+check("opening board is announced once", [(ROOTS[2], 1)], announced(1))
+
+# The path of the current row is read with the row.
+keys("Down", "Down", "Down")
+check("third child of board is current", "name [string]", settle(current_name, becomes("name [string]")))
+row = current_row()
+check("status bar is named Path", "Path", status_bar.name if status_bar else None)
+check("status bar's description mentions Ctrl+C", True, "Ctrl+C" in status_bar.description)
+check("status line reads the path", path_below_root(ROOTS[2], "name [string]"), status_label.name)
+check("current row's description is the status text", status_label.name, row.description)
+check("only the current row has a description", ["name [string]"],
+      [r.name for r in rows() if r.description])
+check("the leaf name [string] is neither open nor openable", (False, False), open_state(row))
+
+# Opening and closing area from the keyboard.
+del expanded_events[:]
+keys("Up", "Up", "Right")
+area = "area [UL_AREA]"
+check("Right opens area", (True, True), settle(lambda: open_state(row_named(area)), becomes((True, True))))
+keys("Left")
+check("Left closes area", (True, False), settle(lambda: open_state(row_named(area)), becomes((True, False))))
+check("opening and closing area are announced once each", [(area, 1), (area, 0)],
+      announced(2))
+
+# '*' on area opens everything below it; its leaves stay leaves.
+del expanded_events[:]
+keys("asterisk")
+check("* opens area and says so once", [(area, 1)], announced(1))
+keys("Down")
+leaf = "x1 [int: u, lower left]"
+check("first leaf under area is current", leaf, settle(current_name, becomes(leaf)))
+check("after * a leaf is neither open nor openable", (False, False), open_state(row_named(leaf)))
+
+check("no placeholder row is ever on show", [], [r.name for r in rows() if r.name.startswith("dummy")])
+
+print(f"{passed} passed, {failed} failed")
+sys.exit(1 if failed else 0)
