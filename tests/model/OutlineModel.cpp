@@ -157,6 +157,28 @@ void Outline::ClickBox(int version)
         other = false;
 }
 
+void Outline::Reveal(const std::vector<std::string>& texts)
+{
+    const auto indexOf = [](const std::vector<Node>& nodes, const std::string& text) {
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (nodes[i].text == text)
+                return std::optional<std::size_t>(i);
+        }
+        return std::optional<std::size_t>();
+    };
+    Path path{indexOf(roots, texts.at(0)).value()};
+    for (std::size_t k = 1; k < texts.size(); ++k) {
+        if (!At(path).open) {
+            Open(path);
+        } else if (!indexOf(At(path).children, texts[k])) {
+            Close(path);
+            Open(path);
+        }
+        path.push_back(indexOf(At(path).children, texts[k]).value());
+    }
+    Select(path);
+}
+
 std::string Outline::PathText(const Path& path) const
 {
     // Texts from the root down to the node.

@@ -37,6 +37,10 @@ struct Outline {
     void Open(const Path& path);
     void Close(const Path& path);
     void ClickBox(int version); // 3 or 4, with the boxes' exclusion rule
+    // Brings the node reached through these texts into view as a user would:
+    // opens each closed node above it, closes and reopens an open one that
+    // lacks the next text, then selects it.
+    void Reveal(const std::vector<std::string>& texts);
 
     std::string PathText(const Path& path) const;
     // Rows a user can see, in screen order.

@@ -1,0 +1,163 @@
+#include "FindTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace tervain {
+namespace {
+
+// Each node of the index is the model's node of the same number: same texts
+// from the root down, same line; and no two lines are alike.
+TEST(FindIndex, HoldsTheWholeOutlineWithDistinctLines)
+{
+    for (VersionFilter filter : EveryFilter) {
+        SCOPED_TRACE(FilterName(filter));
+        const FindIndex& index = IndexFor(filter);
+        const model::FullOutline& outline = ModelFor(filter);
+        ASSERT_EQ(index.NodeCount(), outline.Nodes().size());
+        std::set<std::string> lines;
+        for (NodeNumber node = 0; node < index.NodeCount(); ++node) {
+            const model::Listed& expected = outline.Nodes()[node];
+            ASSERT_EQ(index.Location(node), outline.Texts(expected.path));
+            const std::string line = outline.Line(expected.path);
+            ASSERT_EQ(index.ResultLine(node), line);
+            lines.insert(line);
+        }
+        EXPECT_EQ(lines.size(), index.NodeCount());
+    }
+}
+
+TEST(FindIndex, OddQueriesMatchTheModel)
+{
+    const std::vector<std::string> queries{
+        "", " \t ", "qqq", "MaGeNtA", " \tdrill \t", "x", "long dash", "dash ", "() ", "\t[",
+        "[ul_", "{e4 only}", "##### NOCH", std::string(10000, 'x'), "Gr\xc3\xb6\xc3\x9f" "e",
+        "\xe9", std::string("a\0b", 3)};
+    for (VersionFilter filter : EveryFilter) {
+        for (const std::string& query : queries) {
+            SCOPED_TRACE(FilterName(filter) + ", query \"" + query.substr(0, 20) + "\"");
+            EXPECT_EQ(IndexFor(filter).Find(query), ModelFind(filter, query));
+        }
+    }
+}
+
+TEST(FindIndex, BlankQueriesFindNothing)
+{
+    for (const char* query : {"", " ", "\t", " \t  \t"})
+        EXPECT_TRUE(IndexFor(Eagle4Only).Find(query).empty()) << '"' << query << '"';
+}
+
+TEST(FindIndex, QueriesIgnoreCaseAndSurroundingBlanks)
+{
+    const FindIndex& index = IndexFor(Eagle4Only);
+    EXPECT_EQ(index.Find(" \tMAGENTA  "), index.Find("magenta"));
+    EXPECT_FALSE(index.Find("magenta").empty());
+}
+
+// "[5 -> Magenta]" is found by its meaning in every layer list; its path
+// stops at its value node, so the line adds the entry's text.
+TEST(FindIndex, ValueEntryLinesEndInTheirText)
+{
+    const std::vector<std::string> lines = ResultLines(IndexFor(Eagle4Only), "magenta");
+    ASSERT_GE(lines.size(), 3U);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"L.layers.color [5 -> Magenta]",
+                                        "S.layers.color [5 -> Magenta]",
+                                        "B.layers.color [5 -> Magenta]"}));
+}
+
+// The fallback leaf's path already ends in its own text.
+TEST(FindIndex, FallbackLeafLineIsItsPath)
+{
+    const std::vector<std::string> lines = ResultLines(IndexFor(Eagle4Only), "noch nicht");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(),
+              "L.packages.contacts.pad.shape[layer].##### noch nicht implementiert #####");
+}
+
+struct Order {
+    VersionFilter filter;
+    const char* query;
+    const char* earlier;
+    const char* later;
+};
+
+void PrintTo(const Order& order, std::ostream* os)
+{
+    *os << FilterName(order.filter) << " \"" << order.query << '"';
+}
+
+class RankingTest : public testing::TestWithParam<Order> {};
+
+TEST_P(RankingTest, ComesFirst)
+{
+    const Order& order = GetParam();
+    const std::vector<std::string> lines = ResultLines(IndexFor(order.filter), order.query);
+    const auto earlier = std::find(lines.begin(), lines.end(), order.earlier);
+    const auto later = std::find(lines.begin(), lines.end(), order.later);
+    ASSERT_NE(earlier, lines.end()) << order.earlier;
+    ASSERT_NE(later, lines.end()) << order.later;
+    EXPECT_LT(earlier, later);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FindIndex, RankingTest,
+    testing::Values(
+        // A name equal to the query beats a shallower name that starts with it.
+        Order{Eagle4Only, "layer", "B.arcs.layer [int: 1 ... 255]", "L.layers() [UL_LAYER]"},
+        // A root's name is the word before "(".
+        Order{Eagle4Only, "LIBRARY", "L.", "L.devices.library [string] "},
+        // A value entry's name is its meaning.
+        Order{Eagle4Only, "magenta", "B.libraries.layers.color [5 -> Magenta]",
+              "L.layers.color [13 -> LMagenta]"},
+        // A name containing the query beats a shallower text holding it elsewhere.
+        Order{Eagle4Only, "wire", "L.symbols.pins.length [0 -> NoWire]",
+              "B.wires.pieces [UL_WIRE] "},
+        // Shallower first, though the library comes first in the outline.
+        Order{Eagle4Only, "drill", "B.holes.drill [int: u]", "L.packages.holes.drill [int: u]"},
+        // Then outline order.
+        Order{Eagle4Only, "drill", "S.classes.drill [int: u] ", "B.classes.drill [int: u] "},
+        Order{Eagle3Only, "shape", "B.signals.vias.shape [int: see below]",
+              "L.packages.contacts.pad.shape [int: see below] "},
+        Order{Neither, "e4 only", "L.description [string] {E4 only}",
+              "S.classes() [UL_CLASS] {E4 only}"}));
+
+struct Absent {
+    VersionFilter filter;
+    const char* query;
+};
+
+void PrintTo(const Absent& absent, std::ostream* os)
+{
+    *os << FilterName(absent.filter) << " \"" << absent.query << '"';
+}
+
+class AbsentTest : public testing::TestWithParam<Absent> {};
+
+// What a setting hides, or a marker it cuts off, cannot be found under it.
+TEST_P(AbsentTest, FindsNothing)
+{
+    EXPECT_TRUE(IndexFor(GetParam().filter).Find(GetParam().query).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FindIndex, AbsentTest,
+                         testing::Values(Absent{Eagle3Only, "class"}, Absent{Eagle4Only, "E4 only"},
+                                         Absent{Eagle4Only, "u] {"},
+                                         Absent{Eagle3Only, "devicesets"}));
+
+TEST(FindIndexes, KeepsOneIndexPerSetting)
+{
+    FindIndexes indexes;
+    const FindIndex& eagle4 = indexes.For(Eagle4Only);
+    const FindIndex& eagle3 = indexes.For(Eagle3Only);
+    EXPECT_EQ(&indexes.For(Eagle4Only), &eagle4);
+    EXPECT_NE(&eagle3, &eagle4);
+    EXPECT_TRUE(eagle3.Filter().Eagle3Only && !eagle3.Filter().Eagle4Only);
+    EXPECT_FALSE(indexes.For(Neither).Find("{E3 only}").empty());
+    EXPECT_TRUE(eagle3.Find("{E3 only}").empty());
+}
+
+} // namespace
+} // namespace tervain

@@ -1,0 +1,215 @@
+// Random queries held against the model's search of the whole outline, and
+// random sessions of opening, closing, selecting, changing the setting and
+// revealing found nodes, each step held against the model.
+
+#include "FindTestSupport.h"
+#include "PlainOutline.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+#include <rapidcheck/state.h>
+
+#include <cctype>
+#include <optional>
+
+namespace tervain {
+namespace {
+
+using model::Outline;
+using model::Path;
+
+// Mostly a piece of some node's text, in any case and with blanks around;
+// sometimes any bytes at all.
+std::string RandomQuery(VersionFilter filter)
+{
+    if (*rc::gen::inRange(0, 8) == 0)
+        return *rc::gen::arbitrary<std::string>();
+    const auto& nodes = ModelFor(filter).Nodes();
+    const std::string& text = nodes[*rc::gen::inRange<std::size_t>(0, nodes.size())].text;
+    const std::size_t start = *rc::gen::inRange<std::size_t>(0, text.size());
+    std::string query = text.substr(start, *rc::gen::inRange<std::size_t>(1, text.size() - start + 1));
+    for (char& c : query) {
+        if (std::isalpha(static_cast<unsigned char>(c)) && *rc::gen::arbitrary<bool>())
+            c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c)
+                                                                              : std::toupper(c));
+    }
+    const auto blanks = rc::gen::container<std::string>(rc::gen::element(' ', '\t'));
+    return *rc::gen::resize(2, blanks) + query + *rc::gen::resize(2, blanks);
+}
+
+RC_GTEST_PROP(FindProperty, QueriesMatchTheModel, ())
+{
+    const VersionFilter filter = *rc::gen::elementOf(EveryFilter);
+    const std::string query = RandomQuery(filter);
+    RC_ASSERT(IndexFor(filter).Find(query) == ModelFind(filter, query));
+}
+
+using Command = rc::state::Command<Outline, PlainOutline>;
+
+VersionFilter FilterOf(const Outline& s)
+{
+    return {s.eagle3Only, s.eagle4Only};
+}
+
+void Verify(const Outline& expected, PlainOutline& sut)
+{
+    RC_ASSERT(Dump(sut.tree) == expected.Dump());
+    RC_ASSERT(sut.status == expected.status);
+    if (expected.selected)
+        RC_ASSERT(sut.tree.Selected() == &sut.At(*expected.selected));
+    else
+        RC_ASSERT(sut.tree.Selected() == nullptr);
+    for (const Path& row : expected.Visible())
+        RC_ASSERT(sut.IsOpen(sut.At(row)) == expected.At(row).open);
+}
+
+bool Exists(const Outline& s, const Path& row)
+{
+    const std::vector<model::Node>* nodes = &s.roots;
+    for (std::size_t index : row) {
+        if (index >= nodes->size())
+            return false;
+        nodes = &(*nodes)[index].children;
+    }
+    return true;
+}
+
+template <class Condition>
+Path PickRow(const Outline& s, Condition condition)
+{
+    std::vector<Path> rows;
+    for (const Path& row : s.Visible()) {
+        if (condition(s.At(row)))
+            rows.push_back(row);
+    }
+    if (rows.empty())
+        RC_DISCARD("no row fits");
+    return *rc::gen::elementOf(rows);
+}
+
+bool CanOpen(const model::Node& node)
+{
+    return !node.open && !node.children.empty();
+}
+
+bool CanClose(const model::Node& node)
+{
+    return node.open && !node.children.empty();
+}
+
+struct Expand : Command {
+    Path row;
+    explicit Expand(const Outline& s) : row(PickRow(s, CanOpen)) {}
+    void checkPreconditions(const Outline& s) const override
+    {
+        RC_PRE(Exists(s, row) && CanOpen(s.At(row)));
+    }
+    void apply(Outline& s) const override { s.Open(row); }
+    void run(const Outline& s, PlainOutline& sut) const override
+    {
+        sut.Open(sut.At(row));
+        Verify(nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "Expand " << rc::toString(row); }
+};
+
+struct Collapse : Command {
+    Path row;
+    explicit Collapse(const Outline& s) : row(PickRow(s, CanClose)) {}
+    void checkPreconditions(const Outline& s) const override
+    {
+        RC_PRE(Exists(s, row) && CanClose(s.At(row)));
+    }
+    void apply(Outline& s) const override { s.Close(row); }
+    void run(const Outline& s, PlainOutline& sut) const override
+    {
+        sut.Close(sut.At(row));
+        Verify(nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "Collapse " << rc::toString(row); }
+};
+
+struct Select : Command {
+    Path row;
+    explicit Select(const Outline& s) : row(PickRow(s, [](const model::Node&) { return true; })) {}
+    void checkPreconditions(const Outline& s) const override { RC_PRE(Exists(s, row)); }
+    void apply(Outline& s) const override { s.Select(row); }
+    void run(const Outline& s, PlainOutline& sut) const override
+    {
+        sut.At(row).Select();
+        Verify(nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "Select " << rc::toString(row); }
+};
+
+struct SetFilter : Command {
+    VersionFilter filter = *rc::gen::elementOf(EveryFilter);
+    void apply(Outline& s) const override
+    {
+        s.eagle3Only = filter.Eagle3Only;
+        s.eagle4Only = filter.Eagle4Only;
+    }
+    void run(const Outline& s, PlainOutline& sut) const override
+    {
+        sut.filter = filter;
+        Verify(nextState(s), sut);
+    }
+    void show(std::ostream& os) const override { os << "SetFilter " << FilterName(filter); }
+};
+
+// Searches under the current setting and reveals one of the results.
+struct FindAndReveal : Command {
+    VersionFilter filter;
+    std::string query;
+    std::vector<NodeNumber> expected;
+    std::optional<std::size_t> pick;
+    // The texts from the root down to the picked result.
+    std::vector<std::string> where;
+    explicit FindAndReveal(const Outline& s)
+        : filter(FilterOf(s)), query(RandomQuery(filter)), expected(ModelFind(filter, query))
+    {
+        if (expected.empty())
+            return;
+        pick = *rc::gen::inRange<std::size_t>(0, expected.size());
+        const model::FullOutline& outline = ModelFor(filter);
+        where = outline.Texts(outline.Nodes().at(expected[*pick]).path);
+    }
+    void checkPreconditions(const Outline& s) const override
+    {
+        RC_PRE(FilterOf(s).Eagle3Only == filter.Eagle3Only &&
+               FilterOf(s).Eagle4Only == filter.Eagle4Only);
+    }
+    void apply(Outline& s) const override
+    {
+        if (pick)
+            s.Reveal(where);
+    }
+    void run(const Outline& s, PlainOutline& sut) const override
+    {
+        const FindIndex& index = IndexFor(sut.filter);
+        const std::vector<NodeNumber> found = index.Find(query);
+        RC_ASSERT(found == expected);
+        if (pick) {
+            TreeNode* revealed = Reveal(sut, index.Location(found.at(*pick)));
+            RC_ASSERT(revealed == sut.tree.Selected());
+        }
+        Verify(nextState(s), sut);
+    }
+    void show(std::ostream& os) const override
+    {
+        os << "FindAndReveal " << rc::toString(query) << " result "
+           << (pick ? std::to_string(*pick) : "none");
+    }
+};
+
+RC_GTEST_PROP(FindProperty, RandomSessionsWithRevealMatchTheModel, ())
+{
+    PlainOutline sut;
+    rc::state::check(Outline::Start(), sut,
+                     rc::state::gen::execOneOfWithArgs<Expand, Collapse, Select, SetFilter,
+                                                       FindAndReveal, FindAndReveal>());
+}
+
+} // namespace
+} // namespace tervain

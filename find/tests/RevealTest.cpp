@@ -1,0 +1,89 @@
+#include "FindTestSupport.h"
+#include "PlainOutline.h"
+
+#include <gtest/gtest.h>
+
+namespace tervain {
+namespace {
+
+// The node of the index whose line reads so, found through a query.
+NodeNumber Numbered(const FindIndex& index, std::string_view query, std::string_view line)
+{
+    for (NodeNumber node : index.Find(query)) {
+        if (index.ResultLine(node) == line)
+            return node;
+    }
+    throw std::runtime_error("no such result");
+}
+
+class RevealTest : public testing::Test {
+protected:
+    TreeNode* RevealLine(std::string_view query, std::string_view line)
+    {
+        const FindIndex& index = IndexFor(outline.filter);
+        return Reveal(outline, index.Location(Numbered(index, query, line)));
+    }
+
+    PlainNode& Board() { return *outline.tree.Roots().at(2); }
+
+    PlainOutline outline;
+};
+
+TEST_F(RevealTest, OpensEachClosedNodeAboveTheFoundOne)
+{
+    TreeNode* found = RevealLine("magenta", "B.layers.color [5 -> Magenta]");
+
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, outline.tree.Selected());
+    EXPECT_EQ(found->Text(), "[5 -> Magenta]");
+    EXPECT_EQ(outline.status, "B.layers.color");
+    const PlainNode& layers = *Board().Child("layers() [UL_LAYER]");
+    EXPECT_EQ(Board().Children().size(), 15U);
+    EXPECT_EQ(layers.Children().size(), 5U);
+    EXPECT_EQ(layers.Child("color [int: see below]")->Children().size(), 16U);
+    // Nothing off the way opens.
+    EXPECT_EQ(Dump(*outline.tree.Roots().at(0)), "\"library(L) [UL_LIBRARY]\"\n  \"dummy\"\n");
+    EXPECT_EQ(Dump(*layers.Child("fill [int: see below]")),
+              "\"fill [int: see below]\"\n  \"dummy_sub\"\n");
+}
+
+TEST_F(RevealTest, KeepsAnOpenNodeThatHoldsTheFoundOne)
+{
+    outline.filter = Eagle3Only;
+    outline.Open(Board());
+    outline.filter = Eagle4Only;
+
+    TreeNode* found = RevealLine("name", "B.name [string]");
+
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(outline.status, "B.name [string]");
+    // Still as filled under "Eagle 3 only": without classes.
+    EXPECT_EQ(Board().Children().size(), 14U);
+}
+
+TEST_F(RevealTest, RefillsAnOpenNodeThatLacksTheFoundOne)
+{
+    outline.filter = Eagle3Only;
+    outline.Open(Board());
+    outline.filter = Eagle4Only;
+
+    TreeNode* found = RevealLine("classes", "B.classes() [UL_CLASS] ");
+
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, outline.tree.Selected());
+    EXPECT_EQ(outline.status, "B.classes() [UL_CLASS] ");
+    EXPECT_EQ(Board().Children().size(), 15U);
+}
+
+TEST_F(RevealTest, GivesUpOnAWayThatTheSettingHides)
+{
+    const FindIndex& eagle3 = IndexFor(Eagle3Only);
+    const NodeNumber shape =
+        Numbered(eagle3, "shape", "L.packages.contacts.pad.shape [int: see below] ");
+
+    EXPECT_EQ(Reveal(outline, eagle3.Location(shape)), nullptr);
+    EXPECT_EQ(outline.status, "L.packages.contacts.pad [UL_PAD]");
+}
+
+} // namespace
+} // namespace tervain
