@@ -33,14 +33,25 @@ TreeNode* Reveal(RevealTarget& tree, std::span<const std::string> location)
 {
     if (location.empty())
         return nullptr;
+    TreeNode* parent = nullptr;
     TreeNode* node = RootWithText(tree, location.front());
     for (auto next = location.begin() + 1; node && next != location.end(); ++next) {
+        // A node that opened empty under another setting offers no way to
+        // open it again; the user would close and reopen the node above.
+        if (!tree.IsOpen(*node) && tree.ChildCount(*node) == 0 && parent) {
+            tree.Close(*parent);
+            tree.Open(*parent);
+            node = ChildWithText(tree, *parent, *(next - 1));
+            if (!node)
+                break;
+        }
         if (!tree.IsOpen(*node)) {
             tree.Open(*node);
         } else if (!ChildWithText(tree, *node, *next)) {
             tree.Close(*node);
             tree.Open(*node);
         }
+        parent = node;
         node = ChildWithText(tree, *node, *next);
     }
     if (node)

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "CodeText.h"
+#include "FindBox.h"
 #include "ItemPath.h"
 #include "MailLink.h"
 #include "TreeActions.h"
@@ -82,6 +83,8 @@ QIcon AppIcon()
     }
     return icon;
 }
+
+TMainForm::~TMainForm() = default;
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
@@ -198,12 +201,14 @@ void TMainForm::CreatePopupMenu()
     Email->setObjectName(QStringLiteral("Email"));
     connect(Email, &QAction::triggered, this, &TMainForm::EmailClick);
 
-    const TreeActions more = AddTreeActions(*PopupMenu1, *TypeTree);
+    const TreeActions more = AddTreeActions(*PopupMenu1, *TypeTree, *this);
     CopyPath = more.CopyPath;
     CopyAsCode = more.CopyAsCode;
+    Find = more.Find;
     // The same as a click on the status line, rather than the row's raw text.
     connect(CopyPath, &QAction::triggered, this, &TMainForm::StatusBar1Click);
     connect(CopyAsCode, &QAction::triggered, this, &TMainForm::CopyAsCodeClick);
+    connect(Find, &QAction::triggered, this, &TMainForm::FindClick);
 }
 
 VersionFilter TMainForm::CurrentFilter() const
@@ -304,6 +309,32 @@ void TMainForm::CopyAsCodeClick()
 {
     if (const TypeTreeItem* node = SelectedNode())
         QGuiApplication::clipboard()->setText(QString::fromStdString(BuildCodeText(node)));
+}
+
+void TMainForm::FindClick()
+{
+    if (!Finder) {
+        findIndexes_ = std::make_unique<FindIndexes>();
+        Finder = new FindBox(
+            *TypeTree, [this]() -> const FindIndex& { return findIndexes_->For(CurrentFilter()); },
+            TypeTree->parentWidget());
+        connect(Finder, &FindBox::Chosen, this, &TMainForm::RevealFound);
+        connect(Finder, &FindBox::Dismissed, TypeTree, qOverload<>(&QWidget::setFocus));
+        // After a click both boxes have settled; toggled would also report
+        // the moment in between.
+        for (QCheckBox* box : {E3, E4})
+            connect(box, &QCheckBox::clicked, Finder, &FindBox::Refresh);
+    }
+    Finder->Open();
+}
+
+// Opens the way down as the user would, through the tree's own handlers.
+void TMainForm::RevealFound(const FindIndex& index, std::uint32_t node)
+{
+    TypeTreeReveal target(*TypeTree);
+    if (TreeNode* found = Reveal(target, index.Location(node)))
+        TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found));
+    TypeTree->setFocus();
 }
 
 void TMainForm::E3Click()

@@ -8,6 +8,9 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
+#include <memory>
+
 class QCheckBox;
 class QIcon;
 class QLabel;
@@ -18,6 +21,9 @@ class QTreeWidgetItem;
 
 namespace tervain {
 
+class FindBox;
+class FindIndex;
+class FindIndexes;
 class TypeTreeItem;
 
 // The program's icon for its windows.
@@ -28,6 +34,7 @@ class TMainForm : public QMainWindow {
 
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     TTypeTree* TypeTree = nullptr;
     QStatusBar* StatusBar1 = nullptr;
@@ -41,6 +48,9 @@ public:
     QAction* Email = nullptr;
     QAction* CopyPath = nullptr;
     QAction* CopyAsCode = nullptr;
+    QAction* Find = nullptr;
+    // Made at the first find, not before.
+    FindBox* Finder = nullptr;
 
     VersionFilter CurrentFilter() const;
 
@@ -53,6 +63,7 @@ public slots:
     void E4Click();
     void EmailClick();
     void CopyAsCodeClick();
+    void FindClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +80,9 @@ private:
     const TypeTreeItem* SelectedNode() const;
     void FillNode(TypeTreeItem& node);
     void ShowMailFailed();
+    void RevealFound(const FindIndex& index, std::uint32_t node);
+
+    std::unique_ptr<FindIndexes> findIndexes_;
     void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
 };
 

@@ -12,9 +12,11 @@ namespace tervain {
 struct TreeActions {
     QAction* CopyPath = nullptr;
     QAction* CopyAsCode = nullptr;
+    QAction* Find = nullptr;
 };
 
-// Appends a separator and the items to menu; their keys act in tree.
-TreeActions AddTreeActions(QMenu& menu, QWidget& tree);
+// Appends a separator and the items to menu; the copy keys act in tree, the
+// find key anywhere in window.
+TreeActions AddTreeActions(QMenu& menu, QWidget& tree, QWidget& window);
 
 } // namespace tervain

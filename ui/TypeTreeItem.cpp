@@ -94,6 +94,41 @@ TypeTreeItem* TypeTreeRoots::AddRoot(std::string_view text)
     return root;
 }
 
+std::size_t TypeTreeReveal::RootCount()
+{
+    return static_cast<std::size_t>(tree_.topLevelItemCount());
+}
+
+TreeNode* TypeTreeReveal::Root(std::size_t index)
+{
+    return AsTypeTreeItem(tree_.topLevelItem(static_cast<int>(index)));
+}
+
+std::size_t TypeTreeReveal::ChildCount(TreeNode& node)
+{
+    return static_cast<std::size_t>(static_cast<TypeTreeItem&>(node).childCount());
+}
+
+TreeNode* TypeTreeReveal::Child(TreeNode& node, std::size_t index)
+{
+    return AsTypeTreeItem(static_cast<TypeTreeItem&>(node).child(static_cast<int>(index)));
+}
+
+bool TypeTreeReveal::IsOpen(TreeNode& node)
+{
+    return static_cast<TypeTreeItem&>(node).isExpanded();
+}
+
+void TypeTreeReveal::Open(TreeNode& node)
+{
+    static_cast<TypeTreeItem&>(node).setExpanded(true);
+}
+
+void TypeTreeReveal::Close(TreeNode& node)
+{
+    static_cast<TypeTreeItem&>(node).setExpanded(false);
+}
+
 TypeTreeItem* AsTypeTreeItem(QTreeWidgetItem* item)
 {
     return item && item->type() == QTreeWidgetItem::UserType ? static_cast<TypeTreeItem*>(item)

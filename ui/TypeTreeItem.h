@@ -4,6 +4,7 @@
 // is a TreeNode, so expanding, collapsing and the item path run the same code
 // as on the plain tree.
 
+#include "Reveal.h"
 #include "TreeNode.h"
 
 #include <QTreeWidget>
@@ -41,6 +42,23 @@ class TypeTreeRoots final : public TreeNodes {
 public:
     explicit TypeTreeRoots(QTreeWidget& tree) : tree_(tree) {}
     TypeTreeItem* AddRoot(std::string_view text) override;
+
+private:
+    QTreeWidget& tree_;
+};
+
+// Reveals found nodes in the window's tree: opening and closing go through
+// the view, so the window's handlers fill and reset nodes as for a click.
+class TypeTreeReveal final : public RevealTarget {
+public:
+    explicit TypeTreeReveal(QTreeWidget& tree) : tree_(tree) {}
+    std::size_t RootCount() override;
+    TreeNode* Root(std::size_t index) override;
+    std::size_t ChildCount(TreeNode& node) override;
+    TreeNode* Child(TreeNode& node, std::size_t index) override;
+    bool IsOpen(TreeNode& node) override;
+    void Open(TreeNode& node) override;
+    void Close(TreeNode& node) override;
 
 private:
     QTreeWidget& tree_;

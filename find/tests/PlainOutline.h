@@ -32,11 +32,16 @@ public:
     }
     bool IsOpen(TreeNode& node) override { return open_.contains(&Plain(node)); }
 
+    // As in the window: a row without children cannot be opened, and one
+    // that opens empty stays closed.
     void Open(TreeNode& node) override
     {
+        if (Plain(node).Children().empty())
+            return;
         ForgetBelow(Plain(node));
         PopulateNode(node, filter);
-        open_.insert(&Plain(node));
+        if (!Plain(node).Children().empty())
+            open_.insert(&Plain(node));
     }
 
     void Close(TreeNode& node) override

@@ -75,6 +75,27 @@ TEST_F(RevealTest, RefillsAnOpenNodeThatLacksTheFoundOne)
     EXPECT_EQ(Board().Children().size(), 15U);
 }
 
+// classes() opened empty under "Eagle 3 only" and offers no way to open it
+// again, so its parent is closed and reopened first.
+TEST_F(RevealTest, ReopensTheParentOfANodeThatOpenedEmpty)
+{
+    outline.filter = Neither;
+    outline.Open(Board());
+    PlainNode& classes = *Board().Child("classes() [UL_CLASS] {E4 only}");
+    outline.filter = Eagle3Only;
+    outline.Open(classes);
+    ASSERT_TRUE(classes.Children().empty());
+    ASSERT_FALSE(outline.IsOpen(classes));
+    outline.filter = Neither;
+
+    TreeNode* found = RevealLine("clearance", "B.classes.clearance [int: u] {E4 only}");
+
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, outline.tree.Selected());
+    EXPECT_EQ(outline.status, "B.classes.clearance [int: u] {E4 only}");
+    EXPECT_EQ(Board().Children().size(), 15U);
+}
+
 TEST_F(RevealTest, GivesUpOnAWayThatTheSettingHides)
 {
     const FindIndex& eagle3 = IndexFor(Eagle3Only);

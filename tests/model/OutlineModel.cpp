@@ -136,7 +136,8 @@ void Outline::Open(const Path& path)
         node.children = std::move(fresh);
     else
         node.children.insert(node.children.end(), fresh.begin(), fresh.end());
-    node.open = true;
+    // A node that ends up without children is not open.
+    node.open = !node.children.empty();
 }
 
 void Outline::Close(const Path& path)
@@ -168,6 +169,13 @@ void Outline::Reveal(const std::vector<std::string>& texts)
     };
     Path path{indexOf(roots, texts.at(0)).value()};
     for (std::size_t k = 1; k < texts.size(); ++k) {
+        // Emptied under another setting: only reopening the parent helps.
+        if (!At(path).open && At(path).children.empty() && path.size() > 1) {
+            const Path parent(path.begin(), path.end() - 1);
+            Close(parent);
+            Open(parent);
+            path.back() = indexOf(At(parent).children, texts[k - 1]).value();
+        }
         if (!At(path).open) {
             Open(path);
         } else if (!indexOf(At(path).children, texts[k])) {

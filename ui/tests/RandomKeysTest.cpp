@@ -39,7 +39,7 @@ struct WindowModel {
     {
         model::Node& node = outline.At(current);
         if (!node.open && !node.children.empty())
-            Open(current);
+            outline.Open(current);
         else if (arrowsNavigateIntoChildren && node.open && !node.children.empty())
             MoveTo(Child(current, 0));
     }
@@ -60,7 +60,7 @@ struct WindowModel {
         if (node.open)
             outline.Close(current);
         else if (!node.children.empty())
-            Open(current);
+            outline.Open(current);
     }
 
     // Selects the current row; never deselects it.
@@ -88,14 +88,6 @@ struct WindowModel {
     }
 
 private:
-    // A row without children is never open, also when it opened empty.
-    void Open(const Path& path)
-    {
-        outline.Open(path);
-        model::Node& node = outline.At(path);
-        node.open = !node.children.empty();
-    }
-
     static Path Child(Path path, std::size_t index)
     {
         path.push_back(index);

@@ -1,0 +1,60 @@
+#pragma once
+
+// The find box: a one-line entry over the top of the outline with the
+// results beneath it, like an editor's quick-open palette. It only shows
+// what the index finds; revealing a result is the window's business.
+
+#include "FindIndex.h"
+
+#include <QFrame>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace tervain {
+
+class FindBox final : public QFrame {
+    Q_OBJECT
+
+public:
+    // index gives the index for the current box setting.
+    FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget* parent);
+
+    // Shows the box with the last query selected, so typing replaces it.
+    void Open();
+    // Searches again, for a change of the box setting.
+    void Refresh();
+
+    QLineEdit* Entry = nullptr;
+    QLabel* Count = nullptr;
+    QListWidget* Results = nullptr;
+
+    // Enough for any screen; the count tells how many more there are.
+    static constexpr int MaxShown = 200;
+
+signals:
+    // The user chose a result of the index that was current at the time.
+    void Chosen(const tervain::FindIndex& index, tervain::NodeNumber node);
+    // Closed without a choice.
+    void Dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Search();
+    void Choose();
+    void Dismiss();
+    void FitOver();
+
+    QWidget& over_;
+    std::function<const FindIndex&()> index_;
+    const FindIndex* shown_ = nullptr;
+    std::vector<NodeNumber> found_;
+};
+
+} // namespace tervain
