@@ -97,6 +97,13 @@ check "Ctrl+Shift+C copies the loops that reach the member" "$(printf '%s\n' \
     'board(B) {' '  B.signals(S) {' '    S.vias(V) {' \
     '      printf("%f mm\n", u2mm(V.drill));' '    }' '  }' '}')" "$(clipboard)"
 
+xdotool key ctrl+f
+sleep 0.3
+xdotool type --delay 30 magenta
+xdotool key Return
+sleep 0.3
+check "Ctrl+F, magenta, Enter: the found value's path is copied" "L.layers.color" "$(copied)"
+
 xdotool mousemove --window "$window" 200 150 click 3
 sleep 0.5
 xdotool key Down Down Return
@@ -116,5 +123,5 @@ for case in "no launcher at all|$work" "xdg-open fails|$work/failing:$PATH"; do
         "$(xdotool search --onlyvisible --name '^Tervain v1\.0$' | wc -l)"
 done
 
-echo "$((7 - failures)) passed, $failures failed"
+echo "$((8 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
