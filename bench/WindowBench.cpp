@@ -2,11 +2,15 @@
 // expandable node once, "Eagle 4 only"), against a bare QTreeWidget that
 // inserts the same items in the same order and opens the same rows.
 
+#include "FindIndex.h"
 #include "Main.h"
+#include "Reveal.h"
+#include "TypeTreeItem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -101,6 +105,66 @@ Run ReplayInBareTree(const std::vector<Opening>& record)
     return {elapsed, CountRows(&tree)};
 }
 
+// With the board opened whole by '*', the deepest nodes below it revealed in
+// turn as the find box does, against selecting and scrolling to the same
+// rows directly.
+struct RevealRun {
+    double reveal;
+    double select;
+};
+
+double MedianMilliseconds(std::vector<qint64> samples);
+
+RevealRun RevealDeepest(int runs)
+{
+    tervain::TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    QTreeWidgetItem* board = form.TypeTree->topLevelItem(2);
+    form.TypeTree->setCurrentItem(board);
+    QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+    QCoreApplication::sendEvent(form.TypeTree, &star);
+    QCoreApplication::processEvents();
+
+    const tervain::FindIndex index(form.CurrentFilter());
+    std::vector<tervain::NodeNumber> deepest;
+    std::size_t depth = 0;
+    for (tervain::NodeNumber node = 0; node < index.NodeCount(); ++node) {
+        if (index.Location(node).front() != board->text(0).toStdString() || index.Depth(node) < depth)
+            continue;
+        if (index.Depth(node) > depth)
+            deepest.clear();
+        depth = index.Depth(node);
+        deepest.push_back(node);
+    }
+
+    tervain::TypeTreeReveal target(*form.TypeTree);
+    std::vector<qint64> reveals;
+    std::vector<qint64> selects;
+    std::vector<QTreeWidgetItem*> items;
+    for (int run = 0; run < runs; ++run) {
+        const tervain::NodeNumber node = deepest[static_cast<std::size_t>(run) % deepest.size()];
+        QElapsedTimer timer;
+        timer.start();
+        auto* found = static_cast<tervain::TypeTreeItem*>(tervain::Reveal(target, index.Location(node)));
+        form.TypeTree->scrollToItem(found);
+        QCoreApplication::processEvents();
+        reveals.push_back(timer.nsecsElapsed());
+        items.push_back(found);
+    }
+    for (int run = 0; run < runs; ++run) {
+        QTreeWidgetItem* item = items[static_cast<std::size_t>(run + 1) % items.size()];
+        QElapsedTimer timer;
+        timer.start();
+        form.TypeTree->setCurrentItem(item);
+        form.TypeTree->scrollToItem(item);
+        QCoreApplication::processEvents();
+        selects.push_back(timer.nsecsElapsed());
+    }
+    std::printf("  reveal: %zu nodes at depth %zu below the board\n", deepest.size(), depth);
+    return {MedianMilliseconds(reveals), MedianMilliseconds(selects)};
+}
+
 double MedianMilliseconds(std::vector<qint64> samples)
 {
     std::sort(samples.begin(), samples.end());
@@ -135,5 +199,9 @@ int main(int argc, char* argv[])
     std::printf("  %zu nodes opened, %ld rows in the window, %ld in the bare tree\n", record.size(),
                 rows, bareRows);
     std::printf("  tervain %8.1f ms   bare QTreeWidget %8.1f ms   ratio %.3f\n", t, b, t / b);
+    std::printf("deepest node revealed with the board opened whole by '*', median of %d:\n", 5 * runs);
+    const RevealRun reveal = RevealDeepest(5 * runs);
+    std::printf("  reveal %8.3f ms   select and scroll to it directly %8.3f ms   ratio %.3f\n",
+                reveal.reveal, reveal.select, reveal.reveal / reveal.select);
     return rows == bareRows ? 0 : 1;
 }

@@ -5,16 +5,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QPersistentModelIndex>
 #include <QStatusBar>
 #include <QTreeWidget>
 
 namespace tervain {
 namespace {
-
-// The row that carries the path as its description, kept on the tree itself.
-// Held as a persistent index because rows come and go as nodes open and close.
-constexpr char DescribedRow[] = "tervainDescribedRow";
 
 // Qt's interface for the row of item, or none if the row is not shown.
 QAccessibleInterface* RowInterface(QTreeWidget& tree, QTreeWidgetItem& item)
@@ -84,19 +79,6 @@ void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item)
     changed.expanded = true;
     QAccessibleStateChangeEvent event(row, changed);
     QAccessible::updateAccessibility(&event);
-}
-
-void DescribeSelectedRow(QTreeWidget& tree, const QString& path)
-{
-    QTreeWidgetItem* selected = tree.selectedItems().value(0);
-    const auto before = tree.property(DescribedRow).value<QPersistentModelIndex>();
-    QTreeWidgetItem* previous = tree.itemFromIndex(before);
-    if (previous && previous != selected)
-        previous->setData(0, Qt::AccessibleDescriptionRole, QVariant());
-    if (selected)
-        selected->setData(0, Qt::AccessibleDescriptionRole, path);
-    const QModelIndex now = selected ? tree.indexFromItem(selected) : QModelIndex();
-    tree.setProperty(DescribedRow, QVariant::fromValue(QPersistentModelIndex(now)));
 }
 
 } // namespace tervain

@@ -1,12 +1,11 @@
 #pragma once
 
 // What the window tells screen readers beyond what Qt's widgets say by
-// themselves: names and key hints for the controls, the opening and closing
-// of rows, and the path of the current row.
+// themselves: names and key hints for the controls, and the opening and
+// closing of rows. (The selected row describes itself by its path.)
 
 class QCheckBox;
 class QStatusBar;
-class QString;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -19,9 +18,5 @@ void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e
 // Tells screen readers that item has just opened or closed, once the
 // handlers have filled or emptied it. Qt itself says nothing about it.
 void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item);
-
-// Makes path the description of the selected row, so that a screen reader
-// reads the path with the row; the row described before loses it.
-void DescribeSelectedRow(QTreeWidget& tree, const QString& path);
 
 } // namespace tervain

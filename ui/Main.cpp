@@ -225,7 +225,6 @@ const TypeTreeItem* TMainForm::SelectedNode() const
 void TMainForm::TypeTreeChange()
 {
     StatusPanel->setText(QString::fromStdString(BuildItemPath(SelectedNode())));
-    DescribeSelectedRow(*TypeTree, StatusPanel->text());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "TypeTreeItem.h"
 
+#include "ItemPath.h"
+
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -17,6 +19,13 @@ QString ToQString(std::string_view text)
 TypeTreeItem::TypeTreeItem(std::string_view text)
     : QTreeWidgetItem(QStringList{ToQString(text)}, QTreeWidgetItem::UserType)
 {
+}
+
+QVariant TypeTreeItem::data(int column, int role) const
+{
+    if (role == Qt::AccessibleDescriptionRole && column == 0 && isSelected())
+        return QString::fromStdString(BuildItemPath(this));
+    return QTreeWidgetItem::data(column, role);
 }
 
 std::string TypeTreeItem::Text() const

@@ -16,6 +16,10 @@ class TypeTreeItem final : public QTreeWidgetItem, public TreeNode {
 public:
     explicit TypeTreeItem(std::string_view text);
 
+    // The selected row's description is its path, so that a screen reader
+    // reads the path with the row; asked for only when one does.
+    QVariant data(int column, int role) const override;
+
     std::string Text() const override;
     TypeTreeItem* Parent() const override;
     // Selecting through the current item keeps keyboard focus and selection

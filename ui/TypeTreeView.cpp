@@ -24,9 +24,21 @@ int TTypeTree::RowWidth(const QTreeWidgetItem* item, int depth) const
         rowPadding_ = std::max(0, sizeHintForIndex(indexFromItem(sample)).width()
                                       - fontMetrics().horizontalAdvance(sample->text(0)));
     }
+    const QString text = item->text(0);
+    auto width = textWidths_.constFind(text);
+    if (width == textWidths_.cend())
+        width = textWidths_.insert(text, fontMetrics().horizontalAdvance(text));
     const int levels = depth + (rootIsDecorated() ? 1 : 0);
-    return levels * indentation() + fontMetrics().horizontalAdvance(item->text(0))
-           + std::max(rowPadding_, 0);
+    return levels * indentation() + *width + std::max(rowPadding_, 0);
+}
+
+void TTypeTree::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        textWidths_.clear();
+        rowPadding_ = -1;
+    }
+    QTreeWidget::changeEvent(event);
 }
 
 void TTypeTree::MeasureVisible(const QTreeWidgetItem* item, int depth, int& widest) const

@@ -4,6 +4,7 @@
 // cannot be emptied, whose rows are never cut short, and whose keys behave as
 // a desktop tree's do.
 
+#include <QHash>
 #include <QTreeWidget>
 
 namespace tervain {
@@ -26,6 +27,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
 
@@ -37,6 +39,9 @@ private:
     int contentWidth_ = 0;
     // What a row adds to its text's width (margins, focus frame).
     mutable int rowPadding_ = -1;
+    // Measuring a text means shaping it, and the outline repeats a few
+    // hundred texts thousands of times.
+    mutable QHash<QString, int> textWidths_;
 };
 
 } // namespace tervain
