@@ -332,7 +332,7 @@ void TMainForm::RevealFound(const FindIndex& index, std::uint32_t node)
 {
     TypeTreeReveal target(*TypeTree);
     if (TreeNode* found = Reveal(target, index.Location(node)))
-        TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found));
+        TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found), QAbstractItemView::PositionAtCenter);
     TypeTree->setFocus();
 }
 
