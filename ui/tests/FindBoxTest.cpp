@@ -4,7 +4,7 @@
 #include "FindBox.h"
 #include "ItemPath.h"
 #include "Main.h"
-#include "TreeLookup.h"
+#include "FormTest.h"
 #include "TypeTreeItem.h"
 #include "VisibleRows.h"
 
@@ -37,13 +37,9 @@ QString TreeState(QTreeWidget* tree)
 
 } // namespace
 
-class FindBoxTest : public QObject {
+class FindBoxTest : public FormTest {
     Q_OBJECT
 
-    std::unique_ptr<TMainForm> form;
-
-    QTreeWidgetItem* Item(const QStringList& path) const { return FindItem(form->TypeTree, path); }
-    QString Status() const { return form->StatusPanel->text(); }
 
     void Find(const QString& query)
     {
@@ -53,15 +49,7 @@ class FindBoxTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        form = std::make_unique<TMainForm>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        form->TypeTree->setFocus();
-        QTRY_VERIFY(form->TypeTree->hasFocus());
-    }
+    void init() { OpenForm(); }
 
     void cleanup() { form.reset(); }
 
@@ -102,7 +90,7 @@ private slots:
         for (QTreeWidgetItem* up = found; up; up = up->parent())
             path.prepend(up->text(0));
         form.reset();
-        init();
+        OpenForm();
         for (qsizetype depth = 1; depth < path.size(); ++depth)
             Item(path.first(depth))->setExpanded(true);
         form->TypeTree->setCurrentItem(Item(path));

@@ -3,7 +3,7 @@
 #include "ItemPath.h"
 #include "Outline.h"
 #include "PlainTree.h"
-#include "TreeLookup.h"
+#include "FormTest.h"
 #include "TypeTreeItem.h"
 #include "VisibleRows.h"
 

@@ -2,7 +2,7 @@
 // the colours readable.
 
 #include "Main.h"
-#include "TreeLookup.h"
+#include "FormTest.h"
 #include "VisibleRows.h"
 
 #include <QCheckBox>
@@ -56,12 +56,9 @@ QPalette DarkPalette()
 
 } // namespace
 
-class WindowKeysTest : public QObject {
+class WindowKeysTest : public FormTest {
     Q_OBJECT
 
-    std::unique_ptr<TMainForm> form;
-
-    QTreeWidgetItem* Item(const QStringList& path) const { return FindItem(form->TypeTree, path); }
 
     // Opens the rows above path's last text (and that row too, if asked),
     // then makes it the current row, as the user would with the mouse.
@@ -76,7 +73,6 @@ class WindowKeysTest : public QObject {
         return item;
     }
 
-    QString Status() const { return form->StatusPanel->text(); }
 
     void VerifyEveryVisibleRowWhole() const
     {
@@ -89,15 +85,7 @@ class WindowKeysTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        form = std::make_unique<TMainForm>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        form->TypeTree->setFocus();
-        QTRY_VERIFY(form->TypeTree->hasFocus());
-    }
+    void init() { OpenForm(); }
 
     void cleanup() { form.reset(); }
 
@@ -170,7 +158,7 @@ private slots:
 
         // A node that opens empty is closed at once; Left then goes up.
         form.reset();
-        init();
+        OpenForm();
         QTest::mouseClick(form->E4, Qt::LeftButton);
         const QStringList classes{"schematic(S) [UL_SCHEMATIC]", "classes() [UL_CLASS] {E4 only}"};
         QTreeWidgetItem* node = Reach(classes);
@@ -264,7 +252,7 @@ private slots:
         form.reset();
         const QPalette original = QApplication::palette();
         QApplication::setPalette(DarkPalette());
-        init();
+        OpenForm();
 
         const QImage tree = form->TypeTree->viewport()->grab().toImage();
         const QColor treeGround = tree.pixelColor(tree.width() - 2, tree.height() - 2);

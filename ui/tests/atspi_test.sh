@@ -12,34 +12,13 @@ if [ -z "${TERVAIN_OWN_SESSION_BUS:-}" ]; then
     TERVAIN_OWN_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local status=$?
-    if [ "$status" -ne 0 ]; then
-        echo "--- X server log"; cat "$work/xvfb.log" 2>/dev/null
-        echo "--- accessibility bus log"; cat "$work/bus.log" 2>/dev/null
-        echo "--- program log"; cat "$work/program.log" 2>/dev/null
-    fi
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/own_x_server.sh"
+logs+=("accessibility bus:bus.log" "program:program.log")
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL the X server did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_x_server
 
 # Started here rather than on demand, so that it ends with the test.
 /usr/libexec/at-spi-bus-launcher --launch-immediately > "$work/bus.log" 2>&1 &

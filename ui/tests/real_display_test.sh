@@ -6,18 +6,9 @@ set -euo pipefail
 
 program=$1
 address=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local status=$?
-    if [ "$status" -ne 0 ]; then
-        echo "--- X server log"; cat "$work/xvfb.log" 2>/dev/null
-        echo "--- program log"; cat "$work/program.log" 2>/dev/null
-    fi
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/own_x_server.sh"
+logs+=("program:program.log")
 
 failures=0
 check() { # name expected actual
@@ -29,12 +20,7 @@ check() { # name expected actual
     fi
 }
 
-exec 3> "$work/display"
-# -noreset: the server stays up between clients, so none is ever refused.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_x_server
 export QT_QPA_PLATFORM=xcb
 
 start() { # PATH for the program

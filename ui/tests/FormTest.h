@@ -1,7 +1,13 @@
 #pragma once
 
+#include "Main.h"
+
+#include <QLabel>
 #include <QStringList>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <memory>
 
 // The item reached from the roots through rows with exactly these texts, or
 // nullptr.
@@ -22,3 +28,22 @@ inline QTreeWidgetItem* FindItem(QTreeWidget* tree, const QStringList& path)
     }
     return item;
 }
+
+// What the window tests share: a fresh window with the keyboard in the tree.
+class FormTest : public QObject {
+protected:
+    std::unique_ptr<tervain::TMainForm> form;
+
+    void OpenForm()
+    {
+        form = std::make_unique<tervain::TMainForm>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        form->TypeTree->setFocus();
+        QTRY_VERIFY(form->TypeTree->hasFocus());
+    }
+
+    QTreeWidgetItem* Item(const QStringList& path) const { return FindItem(form->TypeTree, path); }
+    QString Status() const { return form->StatusPanel->text(); }
+};
