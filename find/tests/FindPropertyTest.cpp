@@ -4,6 +4,7 @@
 
 #include "FindTestSupport.h"
 #include "PlainOutline.h"
+#include "SessionCommands.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
@@ -52,112 +53,6 @@ VersionFilter FilterOf(const Outline& s)
     return {s.eagle3Only, s.eagle4Only};
 }
 
-void Verify(const Outline& expected, PlainOutline& sut)
-{
-    RC_ASSERT(Dump(sut.tree) == expected.Dump());
-    RC_ASSERT(sut.status == expected.status);
-    if (expected.selected)
-        RC_ASSERT(sut.tree.Selected() == &sut.At(*expected.selected));
-    else
-        RC_ASSERT(sut.tree.Selected() == nullptr);
-    for (const Path& row : expected.Visible())
-        RC_ASSERT(sut.IsOpen(sut.At(row)) == expected.At(row).open);
-}
-
-bool Exists(const Outline& s, const Path& row)
-{
-    const std::vector<model::Node>* nodes = &s.roots;
-    for (std::size_t index : row) {
-        if (index >= nodes->size())
-            return false;
-        nodes = &(*nodes)[index].children;
-    }
-    return true;
-}
-
-template <class Condition>
-Path PickRow(const Outline& s, Condition condition)
-{
-    std::vector<Path> rows;
-    for (const Path& row : s.Visible()) {
-        if (condition(s.At(row)))
-            rows.push_back(row);
-    }
-    if (rows.empty())
-        RC_DISCARD("no row fits");
-    return *rc::gen::elementOf(rows);
-}
-
-bool CanOpen(const model::Node& node)
-{
-    return !node.open && !node.children.empty();
-}
-
-bool CanClose(const model::Node& node)
-{
-    return node.open && !node.children.empty();
-}
-
-struct Expand : Command {
-    Path row;
-    explicit Expand(const Outline& s) : row(PickRow(s, CanOpen)) {}
-    void checkPreconditions(const Outline& s) const override
-    {
-        RC_PRE(Exists(s, row) && CanOpen(s.At(row)));
-    }
-    void apply(Outline& s) const override { s.Open(row); }
-    void run(const Outline& s, PlainOutline& sut) const override
-    {
-        sut.Open(sut.At(row));
-        Verify(nextState(s), sut);
-    }
-    void show(std::ostream& os) const override { os << "Expand " << rc::toString(row); }
-};
-
-struct Collapse : Command {
-    Path row;
-    explicit Collapse(const Outline& s) : row(PickRow(s, CanClose)) {}
-    void checkPreconditions(const Outline& s) const override
-    {
-        RC_PRE(Exists(s, row) && CanClose(s.At(row)));
-    }
-    void apply(Outline& s) const override { s.Close(row); }
-    void run(const Outline& s, PlainOutline& sut) const override
-    {
-        sut.Close(sut.At(row));
-        Verify(nextState(s), sut);
-    }
-    void show(std::ostream& os) const override { os << "Collapse " << rc::toString(row); }
-};
-
-struct Select : Command {
-    Path row;
-    explicit Select(const Outline& s) : row(PickRow(s, [](const model::Node&) { return true; })) {}
-    void checkPreconditions(const Outline& s) const override { RC_PRE(Exists(s, row)); }
-    void apply(Outline& s) const override { s.Select(row); }
-    void run(const Outline& s, PlainOutline& sut) const override
-    {
-        sut.At(row).Select();
-        Verify(nextState(s), sut);
-    }
-    void show(std::ostream& os) const override { os << "Select " << rc::toString(row); }
-};
-
-struct SetFilter : Command {
-    VersionFilter filter = *rc::gen::elementOf(EveryFilter);
-    void apply(Outline& s) const override
-    {
-        s.eagle3Only = filter.Eagle3Only;
-        s.eagle4Only = filter.Eagle4Only;
-    }
-    void run(const Outline& s, PlainOutline& sut) const override
-    {
-        sut.filter = filter;
-        Verify(nextState(s), sut);
-    }
-    void show(std::ostream& os) const override { os << "SetFilter " << FilterName(filter); }
-};
-
 // Searches under the current setting and reveals one of the results.
 struct FindAndReveal : Command {
     VersionFilter filter;
@@ -194,7 +89,7 @@ struct FindAndReveal : Command {
             TreeNode* revealed = Reveal(sut, index.Location(found.at(*pick)));
             RC_ASSERT(revealed == sut.tree.Selected());
         }
-        Verify(nextState(s), sut);
+        sut.Check(nextState(s));
     }
     void show(std::ostream& os) const override
     {
@@ -207,8 +102,11 @@ RC_GTEST_PROP(FindProperty, RandomSessionsWithRevealMatchTheModel, ())
 {
     PlainOutline sut;
     rc::state::check(Outline::Start(), sut,
-                     rc::state::gen::execOneOfWithArgs<Expand, Collapse, Select, SetFilter,
-                                                       FindAndReveal, FindAndReveal>());
+                     rc::state::gen::execOneOfWithArgs<model::Expand<PlainOutline>,
+                                                       model::Collapse<PlainOutline>,
+                                                       model::Select<PlainOutline>,
+                                                       model::SetFilter<PlainOutline>, FindAndReveal,
+                                                       FindAndReveal>());
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "PlainTree.h"
 #include "Reveal.h"
 
+#include <rapidcheck.h>
+
 #include <set>
 #include <string>
 
@@ -49,6 +51,25 @@ public:
         ForgetBelow(Plain(node));
         ResetNode(node);
         open_.erase(&Plain(node));
+    }
+
+    // The steps of a random session, on the rows the model names.
+    void Open(const model::Path& row) { Open(At(row)); }
+    void Close(const model::Path& row) { Close(At(row)); }
+    void Select(const model::Path& row) { At(row).Select(); }
+    void SetFilter(bool eagle3Only, bool eagle4Only) { filter = {eagle3Only, eagle4Only}; }
+
+    // Tree, status, selection and open rows as the model has them.
+    void Check(const model::Outline& expected)
+    {
+        RC_ASSERT(Dump(tree) == expected.Dump());
+        RC_ASSERT(status == expected.status);
+        if (expected.selected)
+            RC_ASSERT(tree.Selected() == &At(*expected.selected));
+        else
+            RC_ASSERT(tree.Selected() == nullptr);
+        for (const model::Path& row : expected.Visible())
+            RC_ASSERT(IsOpen(At(row)) == expected.At(row).open);
     }
 
     PlainNode& At(const model::Path& path) const
