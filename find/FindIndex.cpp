@@ -1,6 +1,7 @@
 #include "FindIndex.h"
 
 #include "ItemPath.h"
+#include "MemberText.h"
 #include "PlainTree.h"
 #include "TextRules.h"
 
@@ -32,13 +33,6 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The path of a value entry such as "[5 -> Magenta]" stops at its value
-// node, so the entry's own text has to be added for the line to say which.
-bool IsValueEntry(std::string_view text)
-{
-    return text.starts_with('[');
-}
-
 // The member name a search ranks by, as a part of the text: "board" of a
 // root, the meaning "Magenta" of "[5 -> Magenta]", else the text up to the
 // first blank or tab without a trailing "()".
@@ -46,12 +40,9 @@ std::string_view NameOf(std::string_view text, bool isRoot)
 {
     if (isRoot)
         return CutAt(text, "(");
-    if (IsValueEntry(text)) {
-        constexpr std::string_view arrow = " -> ";
-        if (const auto at = text.find(arrow); at != std::string_view::npos)
-            return CutAt(text.substr(at + arrow.size()), "]");
-    }
-    std::string_view name = CutAt(CutAt(text, " "), "\t");
+    if (IsValueEntry(text) && Contains(text, ValueArrow))
+        return ValueMeaning(text);
+    std::string_view name = MemberName(text);
     if (name.ends_with("()"))
         name.remove_suffix(2);
     return name;
@@ -186,6 +177,8 @@ std::string FindIndex::ResultLine(NodeNumber node) const
         last = last->AddChild(Text(*link));
 
     std::string line = BuildItemPath(last);
+    // A value entry's path stops at its value node, so the entry's own text
+    // tells which one it is.
     if (IsValueEntry(last->TextRef())) {
         line += ' ';
         line += last->TextRef();

@@ -1,5 +1,6 @@
 #include "CodeText.h"
 
+#include "MemberText.h"
 #include "Outline.h"
 #include "TextRules.h"
 #include "TypeCatalogue.h"
@@ -23,14 +24,6 @@ constexpr std::string_view TypeMarker = "[UL_";
 constexpr std::string_view LayerIndex = "[layer]";
 // Any layer would do; the top layer exists on every board.
 constexpr std::string_view LayerConstant = "[LAYER_TOP]";
-constexpr std::string_view ValueArrow = " -> ";
-
-// Version markers and everything else after the first blank or tab never
-// reach the code.
-std::string_view MemberName(std::string_view text)
-{
-    return CutAt(CutAt(text, " "), "\t");
-}
 
 bool IsLoop(std::string_view text)
 {
@@ -112,7 +105,7 @@ struct ValueEntry {
 // whose number is not plain decimal, since it could not stand in a comparison.
 std::optional<ValueEntry> ParseValueEntry(std::string_view text)
 {
-    if (!text.starts_with('['))
+    if (!IsValueEntry(text))
         return std::nullopt;
     const std::string_view inside = text.substr(1);
     const std::string_view number = CutAt(inside, ValueArrow);
@@ -120,7 +113,7 @@ std::optional<ValueEntry> ParseValueEntry(std::string_view text)
         !std::all_of(number.begin(), number.end(),
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return std::nullopt;
-    return ValueEntry{number, CutAt(inside.substr(number.size() + ValueArrow.size()), "]")};
+    return ValueEntry{number, ValueMeaning(text)};
 }
 
 // The text as it must stand inside a printf format string.
@@ -194,7 +187,7 @@ std::string BuildCodeText(const TreeNode* selected)
     // catalogued, is reached through the member above it.
     std::size_t member = chain.size() - 1;
     std::optional<ValueEntry> entry;
-    if (member > 0 && (chain[member].starts_with('[') || chain[member] == FallbackRow.Lines[0])) {
+    if (member > 0 && (IsValueEntry(chain[member]) || chain[member] == FallbackRow.Lines[0])) {
         entry = ParseValueEntry(chain[member]);
         --member;
     }

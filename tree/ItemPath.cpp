@@ -1,5 +1,6 @@
 #include "ItemPath.h"
 
+#include "MemberText.h"
 #include "TextRules.h"
 
 #include <array>
@@ -45,7 +46,7 @@ std::string BuildItemPath(const TreeNode* selected)
         }
         if (node == selected) {
             // A value such as "[0 -> must]" adds nothing of its own.
-            if (!text.starts_with('[')) {
+            if (!IsValueEntry(text)) {
                 pathEmpty = text.empty();
                 pieces.push_back(std::move(text));
             }
