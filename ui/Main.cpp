@@ -254,16 +254,14 @@ private:
 // leaf.
 void TMainForm::TypeTreeExpanding(QTreeWidgetItem* item)
 {
-    TypeTreeItem* node = AsTypeTreeItem(item);
-    if (!node || node->childCount() == 0) {
-        SetExpandedQuietly(item, false);
-        return;
-    }
     // Qt tells of an opening once it has happened, and changing the rows of
     // an open node makes the view lay out the whole tree at once. So the
     // node is closed again quietly, filled, and quietly reopened, which only
     // lays out its new rows.
     SetExpandedQuietly(item, false);
+    TypeTreeItem* node = AsTypeTreeItem(item);
+    if (!node || node->childCount() == 0)
+        return;
     FillNode(*node);
     // A node that ends up without children is not open: it has nothing to show.
     if (item->childCount() > 0)
