@@ -3,15 +3,17 @@
 // The User Language code that reaches the selected node: one loop per list
 // member on the way down from the root, and a statement that prints the
 // selected member (or tests for the selected value), ready to paste into a
-// ULP.
+// ULP. A selected object member prints each of its plain members.
 
+#include "Outline.h"
 #include "TreeNode.h"
 
 #include <string>
 
 namespace tervain {
 
-// Empty when nothing is selected.
-std::string BuildCodeText(const TreeNode* selected);
+// Empty when nothing is selected. The filter decides which members a selected
+// object member shows, as opening it would.
+std::string BuildCodeText(const TreeNode* selected, VersionFilter filter);
 
 } // namespace tervain
