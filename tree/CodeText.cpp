@@ -74,10 +74,16 @@ std::string_view RootVariable(std::string_view rootName)
     return CutAt(rootName.substr(open + 1), ")");
 }
 
-// Hands out loop variables so that none is bound twice on one chain.
+// Hands out loop variables so that none is bound twice on one chain and none
+// hides a name the language predefines.
 class Variables {
 public:
-    explicit Variables(std::string rootVariable) { used_.insert(std::move(rootVariable)); }
+    explicit Variables(std::string rootVariable)
+    {
+        used_.insert(std::move(rootVariable));
+        for (std::string_view name : PredefinedNames)
+            used_.emplace(name);
+    }
 
     std::string Bind(const std::string& type)
     {

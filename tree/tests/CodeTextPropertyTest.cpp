@@ -87,6 +87,12 @@ std::vector<std::string> Statements(const std::string& code)
     return statements;
 }
 
+bool IsPredefined(std::string_view name)
+{
+    return std::find(PredefinedNames.begin(), PredefinedNames.end(), name) !=
+           PredefinedNames.end();
+}
+
 // Describes the first broken property of one node's code, or gives "".
 // parentCode is empty for a root.
 std::string Fault(const std::string& code, std::string_view selectedText,
@@ -163,6 +169,8 @@ std::string Fault(const std::string& code, std::string_view selectedText,
         const std::string variable = BoundVariable(lines[i]);
         if (!IsVariableName(variable))
             return "\"" + variable + "\" is no variable name";
+        if (IsPredefined(variable))
+            return variable + " is a name the language predefines";
         if (!bound.insert(variable).second)
             return variable + " is bound twice";
         const std::string& next = lines[i + 1];
@@ -325,6 +333,11 @@ RC_GTEST_PROP(CodeTextProperty, RandomChainsOfCatalogueLinesGiveWellFormedCode, 
                                            std::string::npos;
                             }),
                 "a type outran its prefixes");
+    RC_CLASSIFY(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return IsOpener(line) && BoundVariable(line) == "PIN";
+                            }),
+                "a pin loop went past PI");
     if (!last)
         return;
     step(*last);

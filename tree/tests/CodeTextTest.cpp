@@ -407,6 +407,39 @@ INSTANTIATE_TEST_SUITE_P(
                  "board(B) {\n  B.wires(W) {\n    W.pieces(WI) {\n    }\n  }\n}\n"}),
     CaseName);
 
+// A loop variable never takes a name the language already defines.
+INSTANTIATE_TEST_SUITE_P(
+    LoopVariables, CodeTextTest,
+    testing::Values(
+        CodeCase{"PinsAfterAPinrefGoPastPI",
+                 {Schematic, "nets() [UL_NET]", "pinrefs() [UL_PINREF]", "instance [UL_INSTANCE]",
+                  "gate [UL_GATE]", "symbol [UL_SYMBOL]", "pins() [UL_PIN]"},
+                 R"code(schematic(S) {
+  S.nets(N) {
+    N.pinrefs(P) {
+      P.instance.gate.symbol.pins(PIN) {
+      }
+    }
+  }
+}
+)code"},
+        CodeCase{"PinsThatFindPTakeIt",
+                 {Library, "symbols() [UL_SYMBOL]", "pins() [UL_PIN]", "name [string]"},
+                 "library(L) {\n  L.symbols(S) {\n    S.pins(P) {\n"
+                 "      printf(\"%s\\n\", P.name);\n    }\n  }\n}\n"},
+        CodeCase{"PolygonsAfterAPackageGoOnToPO",
+                 {Library, "packages() [UL_PACKAGE]", "polygons() [UL_POLYGON]",
+                  "wires() [UL_WIRE]"},
+                 "library(L) {\n  L.packages(P) {\n    P.polygons(PO) {\n"
+                 "      PO.wires(W) {\n      }\n    }\n  }\n}\n"},
+        // Past P and PIN, PI is still not a free prefix.
+        CodeCase{"PinsOutrunTheirPrefixesWithoutTakingPI",
+                 {Board, "polygons() [UL_POLYGON]", "pins() [UL_PIN]", "pins() [UL_PIN]",
+                  "pins() [UL_PIN]"},
+                 "board(B) {\n  B.polygons(P) {\n    P.pins(PIN) {\n      PIN.pins(PIN2) {\n"
+                 "        PIN2.pins(PIN3) {\n        }\n      }\n    }\n  }\n}\n"}),
+    CaseName);
+
 TEST(CodeText, NothingSelectedGivesNoCode)
 {
     EXPECT_EQ(BuildCodeText(nullptr, VersionFilter{}), "");
