@@ -51,6 +51,12 @@ std::string CodeName(std::string_view text)
     }
 }
 
+// The expression for a member of what expression stands for.
+std::string MemberOf(const std::string& expression, std::string_view text)
+{
+    return expression + "." + CodeName(text);
+}
+
 // Only called for type nodes, which always carry the marker.
 std::string TypeName(std::string_view text)
 {
@@ -68,10 +74,16 @@ std::string_view RootVariable(std::string_view rootName)
     return CutAt(rootName.substr(open + 1), ")");
 }
 
-// Hands out loop variables so that none is bound twice on one chain.
+// Hands out loop variables so that none is bound twice on one chain and none
+// hides a name the language predefines.
 class Variables {
 public:
-    explicit Variables(std::string rootVariable) { used_.insert(std::move(rootVariable)); }
+    explicit Variables(std::string rootVariable)
+    {
+        used_.insert(std::move(rootVariable));
+        for (std::string_view name : PredefinedNames)
+            used_.emplace(name);
+    }
 
     std::string Bind(const std::string& type)
     {
@@ -165,6 +177,26 @@ std::string TestStatement(const ValueEntry& entry, const std::string& expression
            FormatLiteral(entry.Meaning) + "\\n\");";
 }
 
+// An object member is part of the expression, not a loop, so a selected one
+// opens no block of its own; it prints what opening it shows: each plain
+// member, with the statement that member's own node gets.
+std::vector<std::string> ObjectStatements(std::string_view object, const std::string& expression,
+                                          VersionFilter filter)
+{
+    std::vector<std::string> statements;
+    for (const ChildLine& child : ChildLines(object, filter)) {
+        if (child.Expandable)
+            continue;
+        if (std::optional<std::string> statement =
+                PrintStatement(child.Text, MemberOf(expression, child.Text)))
+            statements.push_back(std::move(*statement));
+    }
+    // Still names the object, so what was copied is never an empty block.
+    if (statements.empty())
+        statements.push_back("// " + expression);
+    return statements;
+}
+
 void AppendLine(std::string& code, std::size_t level, std::string_view line)
 {
     code.append(2 * level, ' ');
@@ -174,7 +206,7 @@ void AppendLine(std::string& code, std::size_t level, std::string_view line)
 
 } // namespace
 
-std::string BuildCodeText(const TreeNode* selected)
+std::string BuildCodeText(const TreeNode* selected, VersionFilter filter)
 {
     if (!selected)
         return {};
@@ -200,24 +232,28 @@ std::string BuildCodeText(const TreeNode* selected)
         const std::string& text = chain[i];
         if (IsLoop(text)) {
             std::string variable = variables.Bind(TypeName(text));
-            openers.push_back(expression + "." + CodeName(text) + "(" + variable + ") {");
+            openers.push_back(MemberOf(expression, text) + "(" + variable + ") {");
             expression = std::move(variable);
         } else {
-            expression += ".";
-            expression += CodeName(text);
+            expression = MemberOf(expression, text);
         }
     }
 
-    std::optional<std::string> statement;
-    if (member > 0 && !IsTypeNode(chain[member]))
-        statement = entry ? TestStatement(*entry, expression)
-                          : PrintStatement(chain[member], expression);
+    std::vector<std::string> statements;
+    if (member > 0 && !IsTypeNode(chain[member])) {
+        std::optional<std::string> statement = entry ? TestStatement(*entry, expression)
+                                                     : PrintStatement(chain[member], expression);
+        if (statement)
+            statements.push_back(std::move(*statement));
+    } else if (member > 0 && !IsLoop(chain[member])) {
+        statements = ObjectStatements(chain[member], expression, filter);
+    }
 
     std::string code;
     for (std::size_t level = 0; level < openers.size(); ++level)
         AppendLine(code, level, openers[level]);
-    if (statement)
-        AppendLine(code, openers.size(), *statement);
+    for (const std::string& statement : statements)
+        AppendLine(code, openers.size(), statement);
     for (std::size_t level = openers.size(); level-- > 0;)
         AppendLine(code, level, "}");
     return code;

@@ -40,6 +40,24 @@ std::string_view DisplayText(std::string_view line, VersionFilter filter)
     return line;
 }
 
+std::vector<ChildLine> ChildLines(std::string_view nodeText, VersionFilter filter)
+{
+    const NType& row = FindRow(nodeText);
+    std::vector<ChildLine> children;
+    children.reserve(row.LineCount);
+    for (std::string_view line : row.UsedLines()) {
+        if (!LineVisible(line, filter))
+            continue;
+        const std::string_view shown = DisplayText(line, filter);
+        const bool expandable = IsTypeNode(line) || IsValueNode(line);
+        // A node never lists itself: keeps "pieces" out of a "pieces" node.
+        if (expandable && shown == nodeText)
+            continue;
+        children.push_back({shown, expandable});
+    }
+    return children;
+}
+
 void AddRootItems(TreeNodes& tree)
 {
     for (std::string_view text : RootItems)
@@ -55,19 +73,10 @@ void PopulateNode(TreeNode& node, VersionFilter filter)
     node.BeginUpdate();
     if (IsTypeNode(text) || IsValueNode(text))
         node.DeleteChildren();
-
-    for (std::string_view line : FindRow(text).UsedLines()) {
-        if (!LineVisible(line, filter))
-            continue;
-        const std::string_view shown = DisplayText(line, filter);
-        if (!IsTypeNode(line) && !IsValueNode(line)) {
-            node.AddChild(shown);
-            continue;
-        }
-        // A node never lists itself: keeps "pieces" out of a "pieces" node.
-        if (shown == text)
-            continue;
-        node.AddChild(shown)->AddChild(SubPlaceholder);
+    for (const ChildLine& child : ChildLines(text, filter)) {
+        TreeNode* added = node.AddChild(child.Text);
+        if (child.Expandable)
+            added->AddChild(SubPlaceholder);
     }
     node.EndUpdate();
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace tervain {
 
@@ -40,6 +41,17 @@ bool LineVisible(std::string_view line, VersionFilter filter);
 // The text a visible line is shown with: the version marker is cut off when
 // the filter already says which version is meant.
 std::string_view DisplayText(std::string_view line, VersionFilter filter);
+
+// One child that opening a node adds: its text as shown, and whether it is a
+// type or value node, which opens further.
+struct ChildLine {
+    std::string_view Text;
+    bool Expandable = false;
+};
+
+// The children, in order, that opening a node with this text adds under the
+// filter. The texts point into the catalogue, not into nodeText.
+std::vector<ChildLine> ChildLines(std::string_view nodeText, VersionFilter filter);
 
 void AddRootItems(TreeNodes& tree);
 // Call just before node opens.

@@ -305,7 +305,8 @@ void TMainForm::StatusBar1Click()
 void TMainForm::CopyAsCodeClick()
 {
     if (const TypeTreeItem* node = SelectedNode())
-        QGuiApplication::clipboard()->setText(QString::fromStdString(BuildCodeText(node)));
+        QGuiApplication::clipboard()->setText(
+            QString::fromStdString(BuildCodeText(node, CurrentFilter())));
 }
 
 void TMainForm::FindClick()

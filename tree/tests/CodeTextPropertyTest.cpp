@@ -76,6 +76,23 @@ bool Uses(std::string_view line, std::string_view variable)
     return false;
 }
 
+// The lines that are neither an opening nor a closing of a block.
+std::vector<std::string> Statements(const std::string& code)
+{
+    std::vector<std::string> statements;
+    for (const std::string& line : Lines(code)) {
+        if (!IsOpener(line) && !IsCloser(line))
+            statements.push_back(line);
+    }
+    return statements;
+}
+
+bool IsPredefined(std::string_view name)
+{
+    return std::find(PredefinedNames.begin(), PredefinedNames.end(), name) !=
+           PredefinedNames.end();
+}
+
 // Describes the first broken property of one node's code, or gives "".
 // parentCode is empty for a root.
 std::string Fault(const std::string& code, std::string_view selectedText,
@@ -113,12 +130,37 @@ std::string Fault(const std::string& code, std::string_view selectedText,
     if (std::count(code.begin(), code.end(), '{') != std::count(code.begin(), code.end(), '}'))
         return "brace characters are not balanced";
 
+    const std::vector<std::string> parentLines = Lines(parentCode);
+    const auto parentOpeners = static_cast<std::size_t>(std::count_if(
+        parentLines.begin(), parentLines.end(), [](const std::string& l) { return IsOpener(l); }));
+    if (parentOpeners > openers ||
+        !std::equal(parentLines.begin(), parentLines.begin() + static_cast<long>(parentOpeners),
+                    lines.begin()))
+        return "the code does not begin with its parent's loops";
+
+    // A type node either loops (a block of its own, left empty) or is an
+    // object member, which extends its parent's expression and prints what
+    // is below it.
+    const bool root = parentCode.empty();
     const bool typeNode = selectedText.find("[UL_") != std::string_view::npos;
-    if (statements.size() != (typeNode ? 0U : 1U))
-        return "a type node has a statement, or another node has none";
+    const bool loop = root || (typeNode && openers == parentOpeners + 1);
+    if (!loop && openers != parentOpeners)
+        return "a node that is no loop opens a block";
+    if (loop ? !statements.empty() : typeNode ? statements.empty() : statements.size() != 1)
+        return "a loop has a statement, an object member none, or a member not exactly one";
+    for (std::size_t i : statements) {
+        const std::string_view statement = std::string_view(lines[i]).substr(Indent(lines[i]));
+        const bool lone = statements.size() == 1;
+        if (statement.starts_with("//") ? !typeNode || !lone
+                                        : !statement.ends_with(");") ||
+                                              !(statement.starts_with("printf(") ||
+                                                statement.starts_with("if (")))
+            return "\"" + std::string(statement) +
+                   "\" is neither a print, a test nor an object member's lone comment";
+    }
     if (!statements.empty() && statements.front() != openers)
-        return "the statement is not at the innermost level";
-    const bool valueEntry = !parentCode.empty() && selectedText.starts_with('[');
+        return "the statements are not at the innermost level";
+    const bool valueEntry = !root && selectedText.starts_with('[');
     if (valueEntry && !lines[openers].substr(Indent(lines[openers])).starts_with("if ("))
         return "a value entry gives no test";
 
@@ -127,19 +169,14 @@ std::string Fault(const std::string& code, std::string_view selectedText,
         const std::string variable = BoundVariable(lines[i]);
         if (!IsVariableName(variable))
             return "\"" + variable + "\" is no variable name";
+        if (IsPredefined(variable))
+            return variable + " is a name the language predefines";
         if (!bound.insert(variable).second)
             return variable + " is bound twice";
         const std::string& next = lines[i + 1];
         if (IsCloser(next) ? i + 1 != openers || !statements.empty() : !Uses(next, variable))
             return variable + " is not used by the next line";
     }
-
-    const std::vector<std::string> parentLines = Lines(parentCode);
-    const auto parentOpeners = std::count_if(parentLines.begin(), parentLines.end(),
-                                             [](const std::string& l) { return IsOpener(l); });
-    if (static_cast<std::size_t>(parentOpeners) > openers ||
-        !std::equal(parentLines.begin(), parentLines.begin() + parentOpeners, lines.begin()))
-        return "the code does not begin with its parent's loops";
     return "";
 }
 
@@ -179,29 +216,66 @@ struct FilterCase {
 
 class WholeOutline : public testing::TestWithParam<FilterCase> {};
 
+bool IsOpened(const PlainNode& node)
+{
+    const auto& children = node.Children();
+    return !(children.size() == 1 && IsPlaceholder(children.front()->TextRef()));
+}
+
+// What an object member prints is what its plain members print of their own,
+// one after the other; with none, a lone comment.
+std::vector<std::string> ExpectedObjectStatements(const PlainNode& object, VersionFilter filter)
+{
+    std::vector<std::string> expected;
+    for (const auto& child : object.Children()) {
+        if (IsTypeNode(child->TextRef()) || IsValueNode(child->TextRef()))
+            continue;
+        for (std::string& statement : Statements(BuildCodeText(child.get(), filter)))
+            expected.push_back(std::move(statement));
+    }
+    return expected;
+}
+
 TEST_P(WholeOutline, EveryNodeHasWellFormedCodeBuiltOnItsParents)
 {
+    const VersionFilter filter = GetParam().filter;
     PlainTree tree;
-    OpenWholeOutline(tree, GetParam().filter, OutlineDepth());
+    OpenWholeOutline(tree, filter, OutlineDepth());
 
     // Each pending node carries its parent's code.
     std::vector<std::pair<const PlainNode*, std::string>> pending;
     for (const auto& root : tree.Roots())
         pending.emplace_back(root.get(), "");
     long nodes = 0;
+    long objectMembers = 0;
+    long comments = 0;
     while (!pending.empty()) {
         auto [node, parentCode] = std::move(pending.back());
         pending.pop_back();
         if (IsPlaceholder(node->TextRef()))
             continue;
         ++nodes;
-        std::string code = BuildCodeText(node);
+        std::string code = BuildCodeText(node, filter);
         const std::string fault = Fault(code, node->TextRef(), parentCode);
-        ASSERT_EQ(fault, "") << BuildCodeText(node);
+        ASSERT_EQ(fault, "") << code;
+        const std::vector<std::string> statements = Statements(code);
+        if (node->Parent() && IsTypeNode(node->TextRef()) && !statements.empty()) {
+            ++objectMembers;
+            if (statements.front().find("//") != std::string::npos)
+                ++comments;
+            if (IsOpened(*node)) {
+                const std::vector<std::string> expected = ExpectedObjectStatements(*node, filter);
+                if (expected.empty())
+                    ASSERT_EQ(statements.size(), 1U) << code;
+                else
+                    ASSERT_EQ(statements, expected) << code;
+            }
+        }
         for (const auto& child : node->Children())
             pending.emplace_back(child.get(), code);
     }
-    std::printf("%s: code of %ld nodes checked\n", GetParam().name, nodes);
+    std::printf("%s: code of %ld nodes checked, %ld of them object members (%ld with a comment)\n",
+                GetParam().name, nodes, objectMembers, comments);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, WholeOutline,
@@ -235,16 +309,18 @@ RC_GTEST_PROP(CodeTextProperty, RandomChainsOfCatalogueLinesGiveWellFormedCode, 
                        rc::gen::element<std::string_view>("wires() [UL_WIRE]", "pieces [UL_WIRE] ",
                                                           "pins() [UL_PIN]")));
     const auto last = *rc::gen::maybe(rc::gen::elementOf(anyLines));
+    const auto filter = *rc::gen::element(VersionFilter{false, true}, VersionFilter{true, false},
+                                          VersionFilter{false, false});
 
     PlainTree tree;
     PlainNode* node = tree.AddRoot(root);
     std::string parentCode;
-    std::string code = BuildCodeText(node);
+    std::string code = BuildCodeText(node, filter);
     RC_ASSERT(Fault(code, node->TextRef(), parentCode) == "");
     auto step = [&](std::string_view text) {
         node = node->AddChild(text);
         parentCode = std::move(code);
-        code = BuildCodeText(node);
+        code = BuildCodeText(node, filter);
         RC_ASSERT(Fault(code, node->TextRef(), parentCode) == "");
     };
     for (std::string_view text : members)
@@ -257,6 +333,11 @@ RC_GTEST_PROP(CodeTextProperty, RandomChainsOfCatalogueLinesGiveWellFormedCode, 
                                            std::string::npos;
                             }),
                 "a type outran its prefixes");
+    RC_CLASSIFY(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return IsOpener(line) && BoundVariable(line) == "PIN";
+                            }),
+                "a pin loop went past PI");
     if (!last)
         return;
     step(*last);

@@ -16,6 +16,9 @@ struct CodeCase {
     std::string name;
     std::vector<std::string> chain; // root first, selected node last
     std::string code;
+    // The boxes as they stand when the code is copied; the start state unless
+    // a case says otherwise.
+    VersionFilter filter{};
 
     friend void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -36,13 +39,20 @@ TEST_P(CodeTextTest, BuildsTheCodeThatReachesTheSelectedNode)
         node = node->AddChild(*text);
     node->Select();
 
-    EXPECT_EQ(BuildCodeText(tree.Selected()), c.code);
+    EXPECT_EQ(BuildCodeText(tree.Selected(), c.filter), c.code);
 }
 
 const std::string Library = "library(L) [UL_LIBRARY]";
 const std::string Schematic = "schematic(S) [UL_SCHEMATIC]";
 const std::string Board = "board(B) [UL_BOARD]";
 const std::string Fallback(FallbackRow.Lines[0]);
+
+constexpr VersionFilter Eagle4Only{false, true};
+constexpr VersionFilter Eagle3Only{true, false};
+constexpr VersionFilter Neither{false, false};
+
+const std::vector<std::string> Pad{Library, "packages() [UL_PACKAGE]", "contacts() [UL_CONTACT]",
+                                   "pad [UL_PAD]"};
 
 // Chains as the outline shows them, markers cut or kept as each filter does.
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"SelectedBoard", {Board}, "board(B) {\n}\n"},
         CodeCase{"SelectedSchematic", {Schematic}, "schematic(S) {\n}\n"},
         CodeCase{"SelectedLibrary", {Library}, "library(L) {\n}\n"},
-        CodeCase{"SelectedObjectMember", {Board, "area [UL_AREA]"}, "board(B) {\n}\n"},
         CodeCase{"ObjectMemberLeadsIntoALoop",
                  {Board, "signals() [UL_SIGNAL]", "contactrefs() [UL_CONTACTREF]",
                   "element [UL_ELEMENT]", "texts() [UL_TEXT]", "value [string]"},
@@ -271,9 +280,169 @@ INSTANTIATE_TEST_SUITE_P(
                  "board(B) {\n  B.layers(L) {\n    printf(\"%d\\n\", L.fill);\n  }\n}\n"}),
     CaseName);
 
+// An object member prints each plain member that opening it under the boxes
+// shows, in the outline's order; members that open further (objects, loops,
+// value members) are left to their own nodes.
+INSTANTIATE_TEST_SUITE_P(
+    ObjectMembers, CodeTextTest,
+    testing::Values(
+        CodeCase{"BoardArea",
+                 {Board, "area [UL_AREA]"},
+                 R"code(board(B) {
+  printf("%f mm\n", u2mm(B.area.x1));
+  printf("%f mm\n", u2mm(B.area.y1));
+  printf("%f mm\n", u2mm(B.area.x2));
+  printf("%f mm\n", u2mm(B.area.y2));
+}
+)code"},
+        CodeCase{"LibraryGridLeavesItsValueMemberOut",
+                 {Library, "grid [UL_GRID]"},
+                 R"code(library(L) {
+  printf("%f\n", L.grid.distance);
+  printf("%d\n", L.grid.dots);
+  printf("%d\n", L.grid.multiple);
+  printf("%d\n", L.grid.on);
+}
+)code"},
+        CodeCase{"PadUnderEagle4Only",
+                 Pad,
+                 R"code(library(L) {
+  L.packages(P) {
+    P.contacts(C) {
+      printf("%f mm\n", u2mm(C.pad.diameter[LAYER_TOP]));
+      printf("%f mm\n", u2mm(C.pad.drill));
+      printf("%s\n", C.pad.name);
+      printf("%s\n", C.pad.signal);
+      printf("%f mm\n", u2mm(C.pad.x));
+      printf("%f mm\n", u2mm(C.pad.y));
+    }
+  }
+}
+)code",
+                 Eagle4Only},
+        CodeCase{"PadUnderEagle3Only",
+                 Pad,
+                 R"code(library(L) {
+  L.packages(P) {
+    P.contacts(C) {
+      printf("%f mm\n", u2mm(C.pad.diameter));
+      printf("%f mm\n", u2mm(C.pad.drill));
+      printf("%s\n", C.pad.name);
+      printf("%s\n", C.pad.signal);
+      printf("%f mm\n", u2mm(C.pad.x));
+      printf("%f mm\n", u2mm(C.pad.y));
+    }
+  }
+}
+)code",
+                 Eagle3Only},
+        CodeCase{"PadWithNeitherBoxShowsBothVersions",
+                 Pad,
+                 R"code(library(L) {
+  L.packages(P) {
+    P.contacts(C) {
+      printf("%f mm\n", u2mm(C.pad.diameter));
+      printf("%f mm\n", u2mm(C.pad.diameter[LAYER_TOP]));
+      printf("%f mm\n", u2mm(C.pad.drill));
+      printf("%s\n", C.pad.name);
+      printf("%s\n", C.pad.signal);
+      printf("%f mm\n", u2mm(C.pad.x));
+      printf("%f mm\n", u2mm(C.pad.y));
+    }
+  }
+}
+)code",
+                 Neither},
+        CodeCase{"PartLeavesItsObjectsAndLoopsOut",
+                 {Schematic, "nets() [UL_NET]", "pinrefs() [UL_PINREF]", "part [UL_PART]"},
+                 R"code(schematic(S) {
+  S.nets(N) {
+    N.pinrefs(P) {
+      printf("%s\n", P.part.name);
+      printf("%s\n", P.part.value);
+    }
+  }
+}
+)code"},
+        CodeCase{"ObjectWithinAnObject",
+                 {Schematic, "parts() [UL_PART]", "instances() [UL_INSTANCE]", "gate [UL_GATE]",
+                  "symbol [UL_SYMBOL]"},
+                 R"code(schematic(S) {
+  S.parts(P) {
+    P.instances(I) {
+      printf("%s\n", I.gate.symbol.library);
+      printf("%s\n", I.gate.symbol.name);
+    }
+  }
+}
+)code"},
+        // Opened now, an object added under the other box would show nothing.
+        CodeCase{"ObjectWithNothingToShowIsNamedInAComment",
+                 {Board, "signals() [UL_SIGNAL]", "class [UL_CLASS] "},
+                 R"code(board(B) {
+  B.signals(S) {
+    // S.class
+  }
+}
+)code",
+                 Eagle3Only},
+        CodeCase{"ObjectStillNamedWithItsMarker",
+                 {Board, "signals() [UL_SIGNAL]", "class [UL_CLASS] {E4 only}"},
+                 R"code(board(B) {
+  B.signals(S) {
+    printf("%f mm\n", u2mm(S.class.clearance));
+    printf("%f mm\n", u2mm(S.class.drill));
+    printf("%s\n", S.class.name);
+    printf("%d\n", S.class.number);
+    printf("%f mm\n", u2mm(S.class.width));
+  }
+}
+)code",
+                 Neither},
+        CodeCase{"LoopWithoutParensKeepsItsEmptyBlock",
+                 {Library, "symbols() [UL_SYMBOL]", "circles [UL_CIRCLE]"},
+                 "library(L) {\n  L.symbols(S) {\n    S.circles(C) {\n    }\n  }\n}\n"},
+        CodeCase{"PiecesKeepTheirEmptyBlock",
+                 {Board, "wires() [UL_WIRE]", "pieces [UL_WIRE] "},
+                 "board(B) {\n  B.wires(W) {\n    W.pieces(WI) {\n    }\n  }\n}\n"}),
+    CaseName);
+
+// A loop variable never takes a name the language already defines.
+INSTANTIATE_TEST_SUITE_P(
+    LoopVariables, CodeTextTest,
+    testing::Values(
+        CodeCase{"PinsAfterAPinrefGoPastPI",
+                 {Schematic, "nets() [UL_NET]", "pinrefs() [UL_PINREF]", "instance [UL_INSTANCE]",
+                  "gate [UL_GATE]", "symbol [UL_SYMBOL]", "pins() [UL_PIN]"},
+                 R"code(schematic(S) {
+  S.nets(N) {
+    N.pinrefs(P) {
+      P.instance.gate.symbol.pins(PIN) {
+      }
+    }
+  }
+}
+)code"},
+        CodeCase{"PinsThatFindPTakeIt",
+                 {Library, "symbols() [UL_SYMBOL]", "pins() [UL_PIN]", "name [string]"},
+                 "library(L) {\n  L.symbols(S) {\n    S.pins(P) {\n"
+                 "      printf(\"%s\\n\", P.name);\n    }\n  }\n}\n"},
+        CodeCase{"PolygonsAfterAPackageGoOnToPO",
+                 {Library, "packages() [UL_PACKAGE]", "polygons() [UL_POLYGON]",
+                  "wires() [UL_WIRE]"},
+                 "library(L) {\n  L.packages(P) {\n    P.polygons(PO) {\n"
+                 "      PO.wires(W) {\n      }\n    }\n  }\n}\n"},
+        // Past P and PIN, PI is still not a free prefix.
+        CodeCase{"PinsOutrunTheirPrefixesWithoutTakingPI",
+                 {Board, "polygons() [UL_POLYGON]", "pins() [UL_PIN]", "pins() [UL_PIN]",
+                  "pins() [UL_PIN]"},
+                 "board(B) {\n  B.polygons(P) {\n    P.pins(PIN) {\n      PIN.pins(PIN2) {\n"
+                 "        PIN2.pins(PIN3) {\n        }\n      }\n    }\n  }\n}\n"}),
+    CaseName);
+
 TEST(CodeText, NothingSelectedGivesNoCode)
 {
-    EXPECT_EQ(BuildCodeText(nullptr), "");
+    EXPECT_EQ(BuildCodeText(nullptr, VersionFilter{}), "");
 }
 
 // A name ending in "()" only opens a loop when the line gives the type to

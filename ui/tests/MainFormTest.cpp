@@ -385,6 +385,46 @@ private slots:
         QTEST(QGuiApplication::clipboard()->text(), "copied");
     }
 
+    // A selected object member copies what opening it would show under the
+    // boxes as they stand at the copy, not as they stood when it was added.
+    void copyAsCodeOfAnObjectFollowsTheBoxes_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QStringList>("diameters");
+        const QString eagle3 = "      printf(\"%f mm\\n\", u2mm(C.pad.diameter));\n";
+        const QString eagle4 = "      printf(\"%f mm\\n\", u2mm(C.pad.diameter[LAYER_TOP]));\n";
+        QTest::newRow("Eagle 4 only") << QStringList{} << QStringList{eagle4};
+        QTest::newRow("Eagle 3 only") << QStringList{"E3"} << QStringList{eagle3};
+        QTest::newRow("neither") << QStringList{"E4"} << QStringList{eagle3, eagle4};
+    }
+
+    void copyAsCodeOfAnObjectFollowsTheBoxes()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QStringList, diameters);
+        const QStringList pad{"library(L) [UL_LIBRARY]", "packages() [UL_PACKAGE]",
+                              "contacts() [UL_CONTACT]", "pad [UL_PAD]"};
+        for (qsizetype depth = 1; depth < pad.size(); ++depth)
+            Item(pad.first(depth))->setExpanded(true);
+        form->TypeTree->setCurrentItem(Item(pad));
+        for (const QString& box : clicks)
+            QTest::mouseClick(box == "E3" ? form->E3 : form->E4, Qt::LeftButton);
+        QTest::keySequence(form->TypeTree, QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 "library(L) {\n"
+                 "  L.packages(P) {\n"
+                 "    P.contacts(C) {\n" +
+                     diameters.join("") +
+                     "      printf(\"%f mm\\n\", u2mm(C.pad.drill));\n"
+                     "      printf(\"%s\\n\", C.pad.name);\n"
+                     "      printf(\"%s\\n\", C.pad.signal);\n"
+                     "      printf(\"%f mm\\n\", u2mm(C.pad.x));\n"
+                     "      printf(\"%f mm\\n\", u2mm(C.pad.y));\n"
+                     "    }\n"
+                     "  }\n"
+                     "}\n");
+    }
+
     void rightClickLeavesTheSelectionAlone()
     {
         QTreeWidgetItem* schematic = Item({"schematic(S) [UL_SCHEMATIC]"});
