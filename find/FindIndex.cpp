@@ -80,20 +80,28 @@ public:
     }
 
 private:
-    // segmentsAbove: how many path segments the nodes above add to a child.
+    // segmentsAbove: how many path segments the nodes above this one add.
     void Open(PlainNode& node, NodeNumber number, std::size_t segmentsAbove = 0)
     {
-        const Entry& entry = index_.entries_[index_.nodes_[number].Text];
-        index_.maxSegments_ = std::max(index_.maxSegments_,
-                                       (entry.StartsPath ? 0 : segmentsAbove) + entry.Own.Count);
+        const std::size_t segmentsForChildren = NoteSegments(number, segmentsAbove);
         // Only nodes that can open carry a placeholder child.
         if (node.Children().empty())
             return;
-        segmentsAbove = (entry.StartsPath ? 0 : segmentsAbove) + entry.Above.Count;
         PopulateNode(node, index_.filter_);
         for (const auto& child : node.Children())
-            Open(*child, Note(EntryFor(child->TextRef()), number), segmentsAbove);
+            Open(*child, Note(EntryFor(child->TextRef()), number), segmentsForChildren);
         node.DeleteChildren();
+    }
+
+    // Keeps the most segments any node's path has; returns how many the
+    // nodes down to this one add to a child's path.
+    std::size_t NoteSegments(NodeNumber number, std::size_t segmentsAbove)
+    {
+        const Entry& entry = index_.entries_[index_.nodes_[number].Text];
+        if (entry.StartsPath)
+            segmentsAbove = 0;
+        index_.maxSegments_ = std::max(index_.maxSegments_, segmentsAbove + entry.Own.Count);
+        return segmentsAbove + entry.Above.Count;
     }
 
     NodeNumber Note(std::uint32_t entry, std::optional<NodeNumber> parent)

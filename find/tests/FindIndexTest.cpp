@@ -218,6 +218,30 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"sgnls", {"B.signals() [UL_SIGNAL]"}, FoundBy::LettersInOrder},
         Example{"pnrf", {"S.nets.pinrefs() [UL_PINREF]"}, FoundBy::LettersInOrder}));
 
+// The nodes with the longest paths are found by their whole path, under
+// every setting, as a path and first of all.
+TEST(FindIndex, LongestPathsFindTheirNode)
+{
+    for (VersionFilter filter : EveryFilter) {
+        SCOPED_TRACE(FilterName(filter));
+        const auto& nodes = ModelFor(filter).Nodes();
+        const std::size_t most =
+            std::max_element(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+                return a.segments.size() < b.segments.size();
+            })->segments.size();
+        for (NodeNumber node = 0; node < nodes.size(); ++node) {
+            if (nodes[node].segments.size() != most)
+                continue;
+            std::string path;
+            for (const std::string& segment : nodes[node].segments)
+                path += segment + ".";
+            const std::vector<NodeNumber> found = IndexFor(filter).Find(path);
+            ASSERT_FALSE(found.empty()) << path;
+            EXPECT_EQ(found.front(), node) << path;
+        }
+    }
+}
+
 TEST(FindIndex, LonePieceIsThePlainSearch)
 {
     const FindIndex& index = IndexFor(Eagle4Only);
