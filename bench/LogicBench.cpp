@@ -262,13 +262,20 @@ private:
     std::map<std::string, double> times_;
 };
 
+// Bytes in use, large blocks that malloc maps on their own included.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // Bytes the heap holds for what the callable builds and keeps.
 template <typename Build>
 std::size_t HeapHeldBy(Build build)
 {
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = HeapInUse();
     auto kept = build();
-    const std::size_t after = mallinfo2().uordblks;
+    const std::size_t after = HeapInUse();
     benchmark::DoNotOptimize(kept);
     return after - before;
 }
