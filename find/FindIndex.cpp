@@ -220,7 +220,7 @@ std::vector<bool> FindIndex::FindContaining(std::string_view wanted,
         for (NodeNumber node : found)
             listed[node] = true;
     }
-    const auto counts = [&](std::size_t number) {
+    const auto takes = [&](std::size_t number) {
         return ranks[nodes_[number].Text] != NoMatch && (listed.empty() || !listed[number]);
     };
 
@@ -228,7 +228,7 @@ std::vector<bool> FindIndex::FindContaining(std::string_view wanted,
     const std::size_t depths = maxDepth_ + 1;
     std::vector<std::size_t> next(RankCount * depths + 1, 0);
     for (std::size_t number = 0; number < nodes_.size(); ++number) {
-        if (counts(number))
+        if (takes(number))
             ++next[ranks[nodes_[number].Text] * depths + nodes_[number].Depth + 1];
     }
     for (std::size_t bucket = 1; bucket < next.size(); ++bucket)
@@ -237,7 +237,7 @@ std::vector<bool> FindIndex::FindContaining(std::string_view wanted,
     const std::size_t before = found.size();
     found.resize(before + next.back());
     for (std::size_t number = 0; number < nodes_.size(); ++number) {
-        if (counts(number)) {
+        if (takes(number)) {
             const Node& node = nodes_[number];
             found[before + next[ranks[node.Text] * depths + node.Depth]++] =
                 static_cast<NodeNumber>(number);
