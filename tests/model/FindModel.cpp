@@ -155,16 +155,11 @@ void FullOutline::List(Path& path)
     if (!outline_.At(path).children.empty())
         outline_.Open(path);
     const std::string& text = outline_.At(path).text;
-    std::vector<std::string> segments = SplitAtDots(CopyText(outline_.PathText(path)));
-    if (text.starts_with('[')) {
-        for (std::string& segment : SplitAtDots(Meaning(text)))
-            segments.push_back(std::move(segment));
-    }
-    std::vector<std::string> lowered;
-    for (const std::string& segment : segments)
-        lowered.push_back(Lower(segment));
-    nodes_.push_back({path, text, Lower(text), Lower(Name(path, text)), std::move(segments),
-                      std::move(lowered)});
+    std::string clipboardPath = CopyText(outline_.PathText(path));
+    if (text.starts_with('['))
+        clipboardPath += "." + Meaning(text);
+    nodes_.push_back({path, text, Lower(text), Lower(Name(path, text)),
+                      SplitAtDots(Lower(clipboardPath))});
     for (std::size_t child = 0; child < outline_.At(path).children.size(); ++child) {
         path.push_back(child);
         List(path);
@@ -220,7 +215,7 @@ std::vector<const Listed*> FullOutline::ByPath(const std::vector<std::string>& p
 {
     std::vector<std::pair<std::tuple<std::size_t, std::size_t, std::size_t>, const Listed*>> found;
     for (const Listed& node : nodes_) {
-        if (const auto match = PathMatch(node.loweredSegments, pieces, fromRoot))
+        if (const auto match = PathMatch(node.segments, pieces, fromRoot))
             found.push_back({{match->first, match->second, node.path.size()}, &node});
     }
     return Ranked(std::move(found));

@@ -19,9 +19,8 @@ struct Listed {
     // The member name a search ranks by, lower-cased.
     std::string name;
     // The clipboard path split at its dots, and a value entry's meaning
-    // after it, as written and lower-cased.
+    // after it, lower-cased.
     std::vector<std::string> segments;
-    std::vector<std::string> loweredSegments;
 };
 
 // The results in list order, by path first, then containing the query, then
