@@ -1,7 +1,8 @@
 // The outline logic alone: the whole outline built on the plain tree against
 // putting the same texts into a vector, the item path of ever deeper nodes,
-// which must grow linearly, and finding members against the whole outline and
-// against a plain scan of every text.
+// which must grow linearly, finding members against the whole outline and
+// against a plain scan of every text, and the memory the find indexes hold
+// beside the whole outline on the plain tree.
 
 #include "FindIndex.h"
 #include "ItemPath.h"
@@ -10,10 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,10 +144,19 @@ struct Query {
     std::string text;
 };
 
-// One keystroke's query each: many results, about a hundred, a few, none.
+// One keystroke's query each: many results, about a hundred, a few, none;
+// paths, and letters in order that find a hundred or nothing.
 const std::vector<Query> Queries{
-    {"\"x\"", "x"}, {"\"drill\"", "drill"}, {"\"magenta\"", "magenta"}, {"\"\"", ""},
-    {"\"qqq\"", "qqq"}, {"10,000 times \"x\"", std::string(10000, 'x')}};
+    {"\"x\"", "x"},
+    {"\"drill\"", "drill"},
+    {"\"magenta\"", "magenta"},
+    {"\"\"", ""},
+    {"\"qqq\"", "qqq"},
+    {"10,000 times \"x\"", std::string(10000, 'x')},
+    {"\"B.sig.vi.dr\"", "B.sig.vi.dr"},
+    {"\"layers.color.mag\"", "layers.color.mag"},
+    {"\"drll\"", "drll"},
+    {"\"xxxxxxxx\"", "xxxxxxxx"}};
 const int LastQuery = static_cast<int>(Queries.size()) - 1;
 
 const FindIndex& BenchIndex()
@@ -248,6 +262,47 @@ private:
     std::map<std::string, double> times_;
 };
 
+// Bytes in use, large blocks that malloc maps on their own included.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Bytes the heap holds for what the callable builds and keeps.
+template <typename Build>
+std::size_t HeapHeldBy(Build build)
+{
+    const std::size_t before = HeapInUse();
+    auto kept = build();
+    const std::size_t after = HeapInUse();
+    benchmark::DoNotOptimize(kept);
+    return after - before;
+}
+
+void ReportMemory()
+{
+    const std::size_t outline = HeapHeldBy([] {
+        auto tree = std::make_unique<PlainTree>();
+        OpenWholeOutline(*tree);
+        return tree;
+    });
+    std::array<std::size_t, 3> each{};
+    const std::size_t all = HeapHeldBy([&each] {
+        auto indexes = std::make_unique<FindIndexes>();
+        const std::array<VersionFilter, 3> filters{
+            VersionFilter{false, true}, VersionFilter{true, false}, VersionFilter{false, false}};
+        for (std::size_t i = 0; i < filters.size(); ++i)
+            each[i] = HeapHeldBy([&] { return &indexes->For(filters[i]); });
+        return indexes;
+    });
+    const auto kib = [](std::size_t bytes) { return static_cast<double>(bytes) / 1024.0; };
+    std::printf("\nmemory held:\n");
+    std::printf("  %-40s %8.1f KiB\n", "whole outline on the plain tree", kib(outline));
+    std::printf("  %-40s %8.1f KiB (Eagle 4 only %.1f, Eagle 3 only %.1f, neither %.1f)\n",
+                "the three find indexes", kib(all), kib(each[0]), kib(each[1]), kib(each[2]));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,5 +311,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    ReportMemory();
     return 0;
 }

@@ -1,12 +1,14 @@
 #include "FindIndex.h"
 
 #include "ItemPath.h"
+#include "LettersInOrder.h"
 #include "MemberText.h"
 #include "PlainTree.h"
 #include "TextRules.h"
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 namespace tervain {
@@ -27,10 +29,10 @@ std::string Lowered(std::string_view text)
 
 std::string_view Trimmed(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t");
+    const auto first = text.find_first_not_of(" \t\n\v\f\r");
     if (first == std::string_view::npos)
         return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return text.substr(first, text.find_last_not_of(" \t\n\v\f\r") - first + 1);
 }
 
 // The member name a search ranks by, as a part of the text: "board" of a
@@ -78,15 +80,28 @@ public:
     }
 
 private:
-    void Open(PlainNode& node, NodeNumber number)
+    // segmentsAbove: how many path segments the nodes above this one add.
+    void Open(PlainNode& node, NodeNumber number, std::size_t segmentsAbove = 0)
     {
+        const std::size_t segmentsForChildren = NoteSegments(number, segmentsAbove);
         // Only nodes that can open carry a placeholder child.
         if (node.Children().empty())
             return;
         PopulateNode(node, index_.filter_);
         for (const auto& child : node.Children())
-            Open(*child, Note(EntryFor(child->TextRef()), number));
+            Open(*child, Note(EntryFor(child->TextRef()), number), segmentsForChildren);
         node.DeleteChildren();
+    }
+
+    // Keeps the most segments any node's path has; returns how many the
+    // nodes down to this one add to a child's path.
+    std::size_t NoteSegments(NodeNumber number, std::size_t segmentsAbove)
+    {
+        const Entry& entry = index_.entries_[index_.nodes_[number].Text];
+        if (entry.StartsPath)
+            segmentsAbove = 0;
+        index_.maxSegments_ = std::max(index_.maxSegments_, segmentsAbove + entry.Own.Count);
+        return segmentsAbove + entry.Above.Count;
     }
 
     NodeNumber Note(std::uint32_t entry, std::optional<NodeNumber> parent)
@@ -110,14 +125,40 @@ private:
     std::uint32_t NewEntry(std::string_view text, bool isRoot)
     {
         const std::string_view name = NameOf(text, isRoot);
+        // What the text adds to a clipboard path, as the selected node and as
+        // a node above it; a root's marker stands for the whole path above.
+        const std::string_view root = RootPrefixOf(text);
+        std::string own;
+        if (!root.empty())
+            own = root;
+        else if (IsValueEntry(text))
+            own = ValueMeaning(text);
+        else
+            own = ClipboardText(text);
         index_.entries_.push_back({std::string(text), Lowered(text),
                                    static_cast<std::size_t>(name.data() - text.data()),
-                                   name.size()});
+                                   name.size(), Segments(own),
+                                   Segments(root.empty() ? NameInPath(text) : root),
+                                   !root.empty()});
         return static_cast<std::uint32_t>(index_.entries_.size() - 1);
+    }
+
+    SegmentRange Segments(std::string_view piece)
+    {
+        const auto first = static_cast<std::uint32_t>(index_.segmentLists_.size());
+        for (std::string_view segment : PathPieces(piece)) {
+            const auto [found, added] = knownSegments_.try_emplace(
+                Lowered(segment), static_cast<SegmentId>(index_.segments_.size()));
+            if (added)
+                index_.segments_.push_back(found->first);
+            index_.segmentLists_.push_back(found->second);
+        }
+        return {first, static_cast<std::uint32_t>(index_.segmentLists_.size()) - first};
     }
 
     FindIndex& index_;
     std::unordered_map<std::string, std::uint32_t> known_;
+    std::unordered_map<std::string, SegmentId> knownSegments_;
 };
 
 FindIndex::FindIndex(VersionFilter filter) : filter_(filter)
@@ -125,41 +166,155 @@ FindIndex::FindIndex(VersionFilter filter) : filter_(filter)
     Builder(*this).Build();
 }
 
-std::vector<NodeNumber> FindIndex::Find(std::string_view query) const
+FindResult FindIndex::Search(std::string_view query) const
 {
     const std::string wanted = Lowered(Trimmed(query));
+    FindResult result;
     if (wanted.empty())
-        return {};
+        return result;
 
+    if (Contains(wanted, ".")) {
+        PathQuery path(wanted);
+        if (path.Pieces().size() < 2)
+            return path.Pieces().empty() ? result : Search(path.Pieces().front());
+        FindByPath(path, result.Nodes);
+        result.ByPath = result.Nodes.size();
+        FindContaining(wanted, result.Nodes);
+        result.Containing = result.Nodes.size() - result.ByPath;
+        if (result.ByPath > 0)
+            result.Kind = FoundBy::Path;
+        return result;
+    }
+
+    const std::vector<bool> containing = FindContaining(wanted, result.Nodes);
+    result.Containing = result.Nodes.size();
+    if (wanted.size() >= 3)
+        FindByLetters(wanted, containing, result.Nodes);
+    result.ByLetters = result.Nodes.size() - result.Containing;
+    if (result.ByLetters > 0 && result.Containing == 0)
+        result.Kind = FoundBy::LettersInOrder;
+    return result;
+}
+
+std::vector<bool> FindIndex::FindContaining(std::string_view wanted,
+                                            std::vector<NodeNumber>& found) const
+{
     std::vector<Rank> ranks(entries_.size(), NoMatch);
+    std::vector<bool> containing(entries_.size(), false);
     bool any = false;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
         ranks[i] = RankOf(entry.Lowered,
                           std::string_view(entry.Lowered).substr(entry.NameStart, entry.NameLength),
                           wanted);
-        any = any || ranks[i] != NoMatch;
+        containing[i] = ranks[i] != NoMatch;
+        any = any || containing[i];
     }
     if (!any)
-        return {};
+        return containing;
+
+    // Nodes a path query has listed already keep their place.
+    std::vector<bool> listed;
+    if (!found.empty()) {
+        listed.assign(nodes_.size(), false);
+        for (NodeNumber node : found)
+            listed[node] = true;
+    }
+    const auto takes = [&](std::size_t number) {
+        return ranks[nodes_[number].Text] != NoMatch && (listed.empty() || !listed[number]);
+    };
 
     // A counting sort on (rank, depth) keeps outline order within each bucket.
     const std::size_t depths = maxDepth_ + 1;
     std::vector<std::size_t> next(RankCount * depths + 1, 0);
-    for (const Node& node : nodes_) {
-        if (const Rank rank = ranks[node.Text]; rank != NoMatch)
-            ++next[rank * depths + node.Depth + 1];
+    for (std::size_t number = 0; number < nodes_.size(); ++number) {
+        if (takes(number))
+            ++next[ranks[nodes_[number].Text] * depths + nodes_[number].Depth + 1];
     }
     for (std::size_t bucket = 1; bucket < next.size(); ++bucket)
         next[bucket] += next[bucket - 1];
 
-    std::vector<NodeNumber> found(next.back());
+    const std::size_t before = found.size();
+    found.resize(before + next.back());
+    for (std::size_t number = 0; number < nodes_.size(); ++number) {
+        if (takes(number)) {
+            const Node& node = nodes_[number];
+            found[before + next[ranks[node.Text] * depths + node.Depth]++] =
+                static_cast<NodeNumber>(number);
+        }
+    }
+    return containing;
+}
+
+void FindIndex::FindByPath(PathQuery& query, std::vector<NodeNumber>& found) const
+{
+    // No node has that many segments.
+    if (query.Pieces().size() > maxSegments_)
+        return;
+    query.Compare(segments_);
+
+    using Key = std::tuple<std::size_t, std::size_t, std::uint32_t, NodeNumber>;
+    std::vector<Key> matches;
+    std::vector<SegmentId> segments;
     for (std::size_t number = 0; number < nodes_.size(); ++number) {
         const Node& node = nodes_[number];
-        if (const Rank rank = ranks[node.Text]; rank != NoMatch)
-            found[next[rank * depths + node.Depth]++] = static_cast<NodeNumber>(number);
+        const SegmentRange own = entries_[node.Text].Own;
+        // Most nodes fail on their own segment; only the rest walk up.
+        if (own.Count > 0 && !query.LastPieceFits(segmentLists_[own.First + own.Count - 1]))
+            continue;
+        SegmentsUp(static_cast<NodeNumber>(number), segments);
+        if (const std::optional<PathRank> rank = query.Match(segments))
+            matches.emplace_back(rank->Skipped, rank->PrefixOnly, node.Depth,
+                                 static_cast<NodeNumber>(number));
     }
-    return found;
+    std::sort(matches.begin(), matches.end());
+    for (const Key& match : matches)
+        found.push_back(std::get<3>(match));
+}
+
+void FindIndex::SegmentsUp(NodeNumber number, std::vector<SegmentId>& segments) const
+{
+    segments.clear();
+    const auto add = [&](SegmentRange range) {
+        for (std::uint32_t i = range.Count; i > 0; --i)
+            segments.push_back(segmentLists_[range.First + i - 1]);
+    };
+    const Entry* entry = &entries_[nodes_[number].Text];
+    add(entry->Own);
+    while (!entry->StartsPath && nodes_[number].Parent != number) {
+        number = nodes_[number].Parent;
+        entry = &entries_[nodes_[number].Text];
+        add(entry->Above);
+    }
+}
+
+void FindIndex::FindByLetters(std::string_view wanted, const std::vector<bool>& containing,
+                              std::vector<NodeNumber>& found) const
+{
+    std::vector<std::optional<Stretch>> stretches(entries_.size());
+    bool any = false;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        if (!containing[i]) {
+            stretches[i] = ShortestStretch(
+                std::string_view(entry.Lowered).substr(entry.NameStart, entry.NameLength), wanted);
+            any = any || stretches[i].has_value();
+        }
+    }
+    if (!any)
+        return;
+
+    using Key = std::tuple<std::size_t, std::size_t, std::uint32_t, NodeNumber>;
+    std::vector<Key> matches;
+    for (std::size_t number = 0; number < nodes_.size(); ++number) {
+        const Node& node = nodes_[number];
+        if (const std::optional<Stretch>& stretch = stretches[node.Text])
+            matches.emplace_back(stretch->Length, stretch->Start, node.Depth,
+                                 static_cast<NodeNumber>(number));
+    }
+    std::sort(matches.begin(), matches.end());
+    for (const Key& match : matches)
+        found.push_back(std::get<3>(match));
 }
 
 std::string FindIndex::ResultLine(NodeNumber node) const

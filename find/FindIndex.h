@@ -5,6 +5,7 @@
 // exactly the nodes a user could reach by opening nodes under that setting.
 
 #include "Outline.h"
+#include "PathQuery.h"
 
 #include <array>
 #include <cstdint>
@@ -19,6 +20,23 @@ namespace tervain {
 // children in their order, roots library, schematic, board.
 using NodeNumber = std::uint32_t;
 
+// How the count line names what a query found.
+enum class FoundBy : std::uint8_t {
+    Containing,     // a plain query, or a path that nothing matched as a path
+    Path,           // a path, and some node matched it as a path
+    LettersInOrder, // nothing contains the query, some name holds its letters
+};
+
+struct FindResult {
+    // Best first: ByPath path matches, then Containing nodes whose text
+    // contains the query, then ByLetters matches by letters in order.
+    std::vector<NodeNumber> Nodes;
+    FoundBy Kind = FoundBy::Containing;
+    std::size_t ByPath = 0;
+    std::size_t Containing = 0;
+    std::size_t ByLetters = 0;
+};
+
 class FindIndex {
 public:
     explicit FindIndex(VersionFilter filter);
@@ -26,12 +44,27 @@ public:
     VersionFilter Filter() const { return filter_; }
     std::size_t NodeCount() const { return nodes_.size(); }
 
-    // Every node whose shown text holds the query, ignoring ASCII case and the
-    // blanks and tabs around the query. Best first: name equal to the query,
-    // name starting with it, name containing it, only the rest of the text
-    // containing it; then shallower first, then outline order. An empty
-    // query finds nothing.
-    std::vector<NodeNumber> Find(std::string_view query) const;
+    // The query is read without the white space around it and without
+    // regard to ASCII case; an empty query finds nothing.
+    //
+    // A query holding "." is a path such as "B.sig.vi.dr": its pieces
+    // between dots, empty ones dropped, are prefixes of the segments of a
+    // node's clipboard path, the last of the node's own and each earlier one
+    // of the nearest segment above; a leading "B.", "S." or "L." must be the
+    // node's root. Best first: fewest segments skipped between the first and
+    // last matched, fewest matched only by prefix, shallower, outline order.
+    // Then the nodes that contain the query as typed, as below. A path of
+    // one piece is a search for that piece; one of none finds nothing.
+    //
+    // Any other query finds every node whose shown text holds it. Best
+    // first: name equal to the query, name starting with it, name containing
+    // it, only the rest of the text containing it; then shallower first,
+    // then outline order. After them, for a query of three characters or
+    // more, the nodes whose name holds its characters in order ("drll" in
+    // "drill"): shortest stretch of the name holding them, earliest stretch,
+    // shallower, outline order.
+    FindResult Search(std::string_view query) const;
+    std::vector<NodeNumber> Find(std::string_view query) const { return Search(query).Nodes; }
 
     // What the result list shows for a node: the status line the node gets
     // once selected, and for a value entry such as "[5 -> Magenta]", whose
@@ -50,6 +83,10 @@ private:
         NodeNumber Parent;    // a root is its own parent
         std::uint32_t Depth;  // 0 for a root
     };
+    struct SegmentRange {
+        std::uint32_t First;
+        std::uint32_t Count;
+    };
     // A shown text with what a search needs of it. Texts repeat thousands of
     // times across the outline, so each is kept once and searched once.
     struct Entry {
@@ -57,14 +94,33 @@ private:
         std::string Lowered;
         std::size_t NameStart;
         std::size_t NameLength;
+        // The text's segments of a clipboard path, lower-cased, into
+        // segmentLists_: as the found node itself and as a node above it.
+        SegmentRange Own;
+        SegmentRange Above;
+        // A root's marker: a path starts here.
+        bool StartsPath;
     };
 
     class Builder;
+
+    // Appends the nodes whose text holds the query, skipping those already
+    // found; tells which entries hold it.
+    std::vector<bool> FindContaining(std::string_view wanted, std::vector<NodeNumber>& found) const;
+    void FindByPath(PathQuery& query, std::vector<NodeNumber>& found) const;
+    void FindByLetters(std::string_view wanted, const std::vector<bool>& containing,
+                       std::vector<NodeNumber>& found) const;
+    // The node's path segments from its own last one up to its root's.
+    void SegmentsUp(NodeNumber node, std::vector<SegmentId>& segments) const;
 
     VersionFilter filter_;
     std::vector<Node> nodes_;
     std::vector<Entry> entries_;
     std::uint32_t maxDepth_ = 0;
+    // Each distinct segment once, lower-cased, and the entries' lists of them.
+    std::vector<std::string> segments_;
+    std::vector<SegmentId> segmentLists_;
+    std::size_t maxSegments_ = 0;
 };
 
 // One index per box setting, each built on its first request and then kept;

@@ -15,4 +15,13 @@ std::string BuildItemPath(const TreeNode* selected);
 
 std::string ClipboardText(std::string_view statusText);
 
+// "B." for a text holding the board's marker "(B)", likewise "S." and "L.";
+// empty for any other text. The walk up from a node stops at the first text
+// that has one.
+std::string_view RootPrefixOf(std::string_view text);
+
+// What a node above the selected one adds to the path: its member name, such
+// as "texts" of "texts()  [UL_TEXT]".
+std::string_view NameInPath(std::string_view text);
+
 } // namespace tervain

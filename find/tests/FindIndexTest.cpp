@@ -29,23 +29,43 @@ TEST(FindIndex, HoldsTheWholeOutlineWithDistinctLines)
     }
 }
 
+// A path of 10,000 characters: many short pieces, or one long one.
+std::string LongPath(bool manyPieces)
+{
+    std::string path = manyPieces ? "" : "B.";
+    while (path.size() < 10000)
+        path += manyPieces ? "b.signals.vias." : "d";
+    path.resize(10000);
+    return path;
+}
+
 TEST(FindIndex, OddQueriesMatchTheModel)
 {
     const std::vector<std::string> queries{
         "", " \t ", "qqq", "MaGeNtA", " \tdrill \t", "x", "long dash", "dash ", "() ", "\t[",
         "[ul_", "{e4 only}", "##### NOCH", std::string(10000, 'x'), "Gr\xc3\xb6\xc3\x9f" "e",
-        "\xe9", std::string("a\0b", 3)};
+        "\xe9", std::string("a\0b", 3),
+        // Paths and dots only.
+        ".", "..", " . \t", ". .", "...drill", "drill.", "drill. ", ".vias..drill.", "b.", "B.",
+        "x.y", "0.0", "0.1", "0.1-INCH", "B..sig..vi", "b.b", "s.s.s", "l.L",
+        "L.devices.gates.addlevel.must",
+        "B.texts()", "sig.vi.dr.", "\r\nvias.drill\v\f", "bs.drill", "B.S.drill",
+        LongPath(true), LongPath(false), "b.gr\xc3\xb6\xc3\x9f" "e", "\xe9.drill", "drill.\xe9",
+        std::string("b.\0.drill", 9), std::string("\0.\0", 3),
+        // Letters in order, and too few of them.
+        "drll", "sgnls", "pnrf", "DR", "d l", "s\xe9gnals", "\xc3\xa4\xc3\xb6\xc3\xbc",
+        std::string("dr\0ll", 5), "xxxxxxxx", "eee", "ntnt"};
     for (VersionFilter filter : EveryFilter) {
         for (const std::string& query : queries) {
             SCOPED_TRACE(FilterName(filter) + ", query \"" + query.substr(0, 20) + "\"");
-            EXPECT_EQ(IndexFor(filter).Find(query), ModelFind(filter, query));
+            EXPECT_TRUE(SearchMatchesModel(filter, query));
         }
     }
 }
 
 TEST(FindIndex, BlankQueriesFindNothing)
 {
-    for (const char* query : {"", " ", "\t", " \t  \t"})
+    for (const char* query : {"", " ", "\t", " \t  \t", "\r\n", " \v\f "})
         EXPECT_TRUE(IndexFor(Eagle4Only).Find(query).empty()) << '"' << query << '"';
 }
 
@@ -146,6 +166,90 @@ INSTANTIATE_TEST_SUITE_P(FindIndex, AbsentTest,
                          testing::Values(Absent{Eagle3Only, "class"}, Absent{Eagle4Only, "E4 only"},
                                          Absent{Eagle4Only, "u] {"},
                                          Absent{Eagle3Only, "devicesets"}));
+
+// What a user types and what the list then begins with, under "Eagle 4 only".
+struct Example {
+    const char* query;
+    // None: the list is empty.
+    std::vector<std::string> firstLines;
+    FoundBy kind;
+};
+
+void PrintTo(const Example& example, std::ostream* os)
+{
+    *os << '"' << example.query << '"';
+}
+
+class ExampleTest : public testing::TestWithParam<Example> {};
+
+TEST_P(ExampleTest, ListBeginsWith)
+{
+    const Example& example = GetParam();
+    const FindIndex& index = IndexFor(Eagle4Only);
+    const std::vector<std::string> lines = ResultLines(index, example.query);
+    if (example.firstLines.empty()) {
+        EXPECT_TRUE(lines.empty()) << lines.size() << " found";
+    }
+    const std::size_t compared = std::min(lines.size(), example.firstLines.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(compared)),
+              example.firstLines);
+    EXPECT_EQ(index.Search(example.query).Kind, example.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FindIndex, ExampleTest,
+    testing::Values(
+        Example{"vias.drill", {"B.signals.vias.drill [int: u]"}, FoundBy::Path},
+        Example{"B.sig.vi.dr", {"B.signals.vias.drill [int: u]"}, FoundBy::Path},
+        Example{"layers.color.mag",
+                {"L.layers.color [5 -> Magenta]", "S.layers.color [5 -> Magenta]",
+                 "B.layers.color [5 -> Magenta]"},
+                FoundBy::Path},
+        Example{"S.drill", {"S.classes.drill [int: u] "}, FoundBy::Path},
+        // A lone piece is the plain search.
+        Example{"drill.",
+                {"S.classes.drill [int: u] ", "B.classes.drill [int: u] ",
+                 "B.holes.drill [int: u]"},
+                FoundBy::Containing},
+        Example{".", {}, FoundBy::Containing},
+        // Nothing matches it as a path; the texts holding it follow as ever.
+        Example{"0.0", {"B.arcs.angle1 [real: 0.0 ... 359.9]"}, FoundBy::Containing},
+        Example{"drll", {"S.classes.drill [int: u] "}, FoundBy::LettersInOrder},
+        Example{"sgnls", {"B.signals() [UL_SIGNAL]"}, FoundBy::LettersInOrder},
+        Example{"pnrf", {"S.nets.pinrefs() [UL_PINREF]"}, FoundBy::LettersInOrder}));
+
+// The nodes with the longest paths are found by their whole path, under
+// every setting, as a path and first of all.
+TEST(FindIndex, LongestPathsFindTheirNode)
+{
+    for (VersionFilter filter : EveryFilter) {
+        SCOPED_TRACE(FilterName(filter));
+        const auto& nodes = ModelFor(filter).Nodes();
+        const std::size_t most =
+            std::max_element(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+                return a.segments.size() < b.segments.size();
+            })->segments.size();
+        for (NodeNumber node = 0; node < nodes.size(); ++node) {
+            if (nodes[node].segments.size() != most)
+                continue;
+            std::string path;
+            for (const std::string& segment : nodes[node].segments)
+                path += segment + ".";
+            const std::vector<NodeNumber> found = IndexFor(filter).Find(path);
+            ASSERT_FALSE(found.empty()) << path;
+            EXPECT_EQ(found.front(), node) << path;
+        }
+    }
+}
+
+TEST(FindIndex, LonePieceIsThePlainSearch)
+{
+    const FindIndex& index = IndexFor(Eagle4Only);
+    EXPECT_EQ(index.Find("drill."), index.Find("drill"));
+    EXPECT_EQ(index.Find(" .vias. "), index.Find("vias"));
+    EXPECT_TRUE(index.Find(".").empty());
+    EXPECT_TRUE(index.Find(" ... ").empty());
+}
 
 TEST(FindIndexes, KeepsOneIndexPerSetting)
 {

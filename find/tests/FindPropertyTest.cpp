@@ -3,6 +3,7 @@
 // revealing found nodes, each step held against the model.
 
 #include "FindTestSupport.h"
+#include "LettersInOrder.h"
 #include "PlainOutline.h"
 #include "SessionCommands.h"
 
@@ -20,30 +21,125 @@ namespace {
 using model::Outline;
 using model::Path;
 
-// Mostly a piece of some node's text, in any case and with blanks around;
-// sometimes any bytes at all.
-std::string RandomQuery(VersionFilter filter)
+const model::Listed& RandomNode(VersionFilter filter)
 {
-    if (*rc::gen::inRange(0, 8) == 0)
-        return *rc::gen::arbitrary<std::string>();
     const auto& nodes = ModelFor(filter).Nodes();
-    const std::string& text = nodes[*rc::gen::inRange<std::size_t>(0, nodes.size())].text;
-    const std::size_t start = *rc::gen::inRange<std::size_t>(0, text.size());
-    std::string query = text.substr(start, *rc::gen::inRange<std::size_t>(1, text.size() - start + 1));
-    for (char& c : query) {
+    return nodes[*rc::gen::inRange<std::size_t>(0, nodes.size())];
+}
+
+std::string InOddCase(std::string text)
+{
+    for (char& c : text) {
         if (std::isalpha(static_cast<unsigned char>(c)) && *rc::gen::arbitrary<bool>())
             c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c)
                                                                               : std::toupper(c));
     }
-    const auto blanks = rc::gen::container<std::string>(rc::gen::element(' ', '\t'));
-    return *rc::gen::resize(2, blanks) + query + *rc::gen::resize(2, blanks);
+    return text;
+}
+
+std::string WithWhiteSpaceAround(const std::string& query)
+{
+    const auto space =
+        rc::gen::container<std::string>(rc::gen::element(' ', '\t', '\r', '\n', '\v', '\f'));
+    return *rc::gen::resize(2, space) + query + *rc::gen::resize(2, space);
+}
+
+// A piece of some node's text.
+std::string RandomPiece(VersionFilter filter)
+{
+    const std::string& text = RandomNode(filter).text;
+    const std::size_t start = *rc::gen::inRange<std::size_t>(0, text.size());
+    return text.substr(start, *rc::gen::inRange<std::size_t>(1, text.size() - start + 1));
+}
+
+// A run of some node's path segments, mostly down to the node itself, with
+// middle ones dropped, some cut to a prefix, now and then a root letter in
+// front and a dot too many.
+std::string RandomPath(VersionFilter filter)
+{
+    const std::vector<std::string>& segments = RandomNode(filter).segments;
+    const std::size_t last = *rc::gen::inRange(0, 4) > 0
+                                 ? segments.size() - 1
+                                 : *rc::gen::inRange<std::size_t>(0, segments.size());
+    const std::size_t first = *rc::gen::inRange<std::size_t>(0, last + 1);
+    std::string query;
+    if (first > 0 && *rc::gen::inRange(0, 4) == 0)
+        query = *rc::gen::element<std::string>("B.", "S.", "L.");
+    for (std::size_t i = first; i <= last; ++i) {
+        if (i != first && i != last && *rc::gen::inRange(0, 3) == 0)
+            continue;
+        std::string piece = segments[i];
+        if (*rc::gen::arbitrary<bool>())
+            piece.resize(*rc::gen::inRange<std::size_t>(1, piece.size() + 1));
+        query += piece;
+        if (i != last || *rc::gen::inRange(0, 6) == 0)
+            query += *rc::gen::inRange(0, 8) == 0 ? ".." : ".";
+    }
+    return query;
+}
+
+// Some of a node's name's letters, in their order.
+std::string RandomLetters(VersionFilter filter)
+{
+    const std::string& name = RandomNode(filter).name;
+    std::string letters;
+    for (char c : name) {
+        if (*rc::gen::arbitrary<bool>())
+            letters += c;
+    }
+    return letters.size() >= 3 ? letters : name;
+}
+
+// Any bytes at all, a piece of a text, a path or letters in order, in any
+// case and with white space around.
+std::string RandomQuery(VersionFilter filter)
+{
+    switch (*rc::gen::inRange(0, 8)) {
+    case 0:
+        return *rc::gen::arbitrary<std::string>();
+    case 1:
+    case 2:
+        return WithWhiteSpaceAround(InOddCase(RandomPiece(filter)));
+    case 3:
+    case 4:
+    case 5:
+        return WithWhiteSpaceAround(InOddCase(RandomPath(filter)));
+    default:
+        return WithWhiteSpaceAround(InOddCase(RandomLetters(filter)));
+    }
 }
 
 RC_GTEST_PROP(FindProperty, QueriesMatchTheModel, ())
 {
     const VersionFilter filter = *rc::gen::elementOf(EveryFilter);
     const std::string query = RandomQuery(filter);
-    RC_ASSERT(IndexFor(filter).Find(query) == ModelFind(filter, query));
+    if (const testing::AssertionResult same = SearchMatchesModel(filter, query); !same)
+        RC_FAIL(same.message());
+}
+
+// Against every stretch of the text, shortest first, then earliest.
+RC_GTEST_PROP(FindProperty, ShortestStretchIsTheFirstOfAllStretches, ())
+{
+    const auto letter = rc::gen::element('a', 'b', 'c');
+    const auto text = *rc::gen::resize(14, rc::gen::container<std::string>(letter));
+    const auto letters =
+        *rc::gen::resize(4, rc::gen::nonEmpty(rc::gen::container<std::string>(letter)));
+    std::optional<Stretch> expected;
+    for (std::size_t length = 1; length <= text.size() && !expected; ++length) {
+        for (std::size_t start = 0; start + length <= text.size() && !expected; ++start) {
+            std::size_t held = 0;
+            for (char c : text.substr(start, length))
+                held += held < letters.size() && c == letters[held] ? 1 : 0;
+            if (held == letters.size())
+                expected = Stretch{start, length};
+        }
+    }
+    const std::optional<Stretch> found = ShortestStretch(text, letters);
+    RC_ASSERT(found.has_value() == expected.has_value());
+    if (found) {
+        RC_ASSERT(found->Start == expected->Start);
+        RC_ASSERT(found->Length == expected->Length);
+    }
 }
 
 using Command = rc::state::Command<Outline, PlainOutline>;

@@ -1,6 +1,8 @@
 #include "FindModel.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 namespace tervain::model {
@@ -14,28 +16,48 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-bool IsBlank(char c)
+bool IsWhiteSpace(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 std::string_view Trim(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && IsWhiteSpace(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && IsWhiteSpace(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+// The parts between dots, empty ones left out.
+std::vector<std::string> SplitAtDots(const std::string& text)
+{
+    std::vector<std::string> parts{""};
+    for (char c : text) {
+        if (c == '.')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    std::erase(parts, "");
+    return parts;
+}
+
+std::string Meaning(const std::string& entry)
+{
+    const auto arrow = entry.find(" -> ");
+    if (arrow == std::string::npos)
+        return "";
+    return entry.substr(arrow + 4, entry.find(']', arrow) - arrow - 4);
 }
 
 std::string Name(const Path& path, const std::string& text)
 {
     if (path.size() == 1)
         return text.substr(0, text.find('('));
-    if (text.starts_with('[')) {
-        const auto arrow = text.find(" -> ") + 4;
-        return text.substr(arrow, text.find(']', arrow) - arrow);
-    }
+    if (text.starts_with('['))
+        return Meaning(text);
     std::string name = text.substr(0, std::min(text.find(' '), text.find('\t')));
     if (name.ends_with("()"))
         name.resize(name.size() - 2);
@@ -49,6 +71,70 @@ int Rank(const std::string& name, const std::string& query)
     if (name.starts_with(query))
         return 1;
     return name.find(query) != std::string::npos ? 2 : 3;
+}
+
+// Sorts by key, keeping outline order among equal keys.
+template <typename Key>
+std::vector<const Listed*> Ranked(std::vector<std::pair<Key, const Listed*>> found)
+{
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Listed*> nodes;
+    for (const auto& [key, node] : found)
+        nodes.push_back(node);
+    return nodes;
+}
+
+// Skipped segments and pieces matched only by prefix; none when the node
+// does not match. Segments and pieces run from the root down.
+std::optional<std::pair<std::size_t, std::size_t>>
+PathMatch(const std::vector<std::string>& segments, const std::vector<std::string>& pieces,
+          bool fromRoot)
+{
+    if (segments.empty())
+        return std::nullopt;
+    std::vector<std::size_t> at(pieces.size());
+    at.back() = segments.size() - 1;
+    if (!segments.back().starts_with(pieces.back()))
+        return std::nullopt;
+    for (std::size_t piece = pieces.size() - 1; piece-- > (fromRoot ? 1 : 0);) {
+        std::size_t segment = at[piece + 1];
+        do {
+            if (segment == 0)
+                return std::nullopt;
+            --segment;
+        } while (!segments[segment].starts_with(pieces[piece]));
+        at[piece] = segment;
+    }
+    if (fromRoot) {
+        if (at[1] == 0 || segments.front() != pieces.front())
+            return std::nullopt;
+        at[0] = 0;
+    }
+    std::size_t prefixOnly = 0;
+    for (std::size_t piece = 0; piece < pieces.size(); ++piece)
+        prefixOnly += segments[at[piece]] != pieces[piece] ? 1 : 0;
+    const std::size_t spanned = segments.size() - at[0];
+    return std::pair{spanned - pieces.size(), prefixOnly};
+}
+
+// The length and start of the shortest stretch of name holding the letters
+// in order, the earliest of equally short ones.
+std::optional<std::pair<std::size_t, std::size_t>> Stretch(const std::string& name,
+                                                           const std::string& letters)
+{
+    std::optional<std::pair<std::size_t, std::size_t>> best;
+    for (std::size_t start = 0; start < name.size(); ++start) {
+        std::size_t matched = 0;
+        for (std::size_t end = start; end < name.size(); ++end) {
+            if (name[end] == letters[matched] && ++matched == letters.size()) {
+                if (!best || end - start + 1 < best->first)
+                    best = std::pair{end - start + 1, start};
+                break;
+            }
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -69,7 +155,11 @@ void FullOutline::List(Path& path)
     if (!outline_.At(path).children.empty())
         outline_.Open(path);
     const std::string& text = outline_.At(path).text;
-    nodes_.push_back({path, text, Lower(text), Lower(Name(path, text))});
+    std::string clipboardPath = CopyText(outline_.PathText(path));
+    if (text.starts_with('['))
+        clipboardPath += "." + Meaning(text);
+    nodes_.push_back({path, text, Lower(text), Lower(Name(path, text)),
+                      SplitAtDots(Lower(clipboardPath))});
     for (std::size_t child = 0; child < outline_.At(path).children.size(); ++child) {
         path.push_back(child);
         List(path);
@@ -77,22 +167,71 @@ void FullOutline::List(Path& path)
     }
 }
 
-std::vector<const Listed*> FullOutline::Find(std::string_view query) const
+Found FullOutline::Search(std::string_view query) const
 {
     const std::string wanted = Lower(Trim(query));
-    std::vector<std::pair<std::pair<int, std::size_t>, const Listed*>> found;
+    Found found;
     if (wanted.empty())
-        return {};
+        return found;
+    if (wanted.find('.') != std::string::npos) {
+        const std::vector<std::string> pieces = SplitAtDots(wanted);
+        if (pieces.size() < 2)
+            return pieces.empty() ? found : Search(pieces.front());
+        const bool fromRoot = wanted.size() >= 2 && wanted[1] == '.' &&
+                              std::string_view("bsl").find(wanted[0]) != std::string_view::npos;
+        found.nodes = ByPath(pieces, fromRoot);
+        found.byPath = found.nodes.size();
+        const std::set<const Listed*> listed(found.nodes.begin(), found.nodes.end());
+        for (const Listed* node : Containing(wanted)) {
+            if (!listed.contains(node))
+                found.nodes.push_back(node);
+        }
+        found.containing = found.nodes.size() - found.byPath;
+        return found;
+    }
+    found.nodes = Containing(wanted);
+    found.containing = found.nodes.size();
+    if (wanted.size() >= 3) {
+        const std::set<const Listed*> containing(found.nodes.begin(), found.nodes.end());
+        for (const Listed* node : ByLetters(wanted, containing))
+            found.nodes.push_back(node);
+    }
+    found.byLetters = found.nodes.size() - found.containing;
+    return found;
+}
+
+std::vector<const Listed*> FullOutline::Containing(const std::string& wanted) const
+{
+    std::vector<std::pair<std::pair<int, std::size_t>, const Listed*>> found;
     for (const Listed& node : nodes_) {
         if (node.lowered.find(wanted) != std::string::npos)
             found.push_back({{Rank(node.name, wanted), node.path.size()}, &node});
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<const Listed*> nodes;
-    for (const auto& [key, node] : found)
-        nodes.push_back(node);
-    return nodes;
+    return Ranked(std::move(found));
+}
+
+std::vector<const Listed*> FullOutline::ByPath(const std::vector<std::string>& pieces,
+                                               bool fromRoot) const
+{
+    std::vector<std::pair<std::tuple<std::size_t, std::size_t, std::size_t>, const Listed*>> found;
+    for (const Listed& node : nodes_) {
+        if (const auto match = PathMatch(node.segments, pieces, fromRoot))
+            found.push_back({{match->first, match->second, node.path.size()}, &node});
+    }
+    return Ranked(std::move(found));
+}
+
+std::vector<const Listed*> FullOutline::ByLetters(const std::string& wanted,
+                                                  const std::set<const Listed*>& containing) const
+{
+    std::vector<std::pair<std::tuple<std::size_t, std::size_t, std::size_t>, const Listed*>> found;
+    for (const Listed& node : nodes_) {
+        if (containing.contains(&node))
+            continue;
+        if (const auto stretch = Stretch(node.name, wanted))
+            found.push_back({{stretch->first, stretch->second, node.path.size()}, &node});
+    }
+    return Ranked(std::move(found));
 }
 
 std::string FullOutline::Line(const Path& path) const

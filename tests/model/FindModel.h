@@ -5,6 +5,7 @@
 
 #include "OutlineModel.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,18 @@ struct Listed {
     std::string lowered;
     // The member name a search ranks by, lower-cased.
     std::string name;
+    // The clipboard path split at its dots, and a value entry's meaning
+    // after it, lower-cased.
+    std::vector<std::string> segments;
+};
+
+// The results in list order, by path first, then containing the query, then
+// holding its letters in order.
+struct Found {
+    std::vector<const Listed*> nodes;
+    std::size_t byPath = 0;
+    std::size_t containing = 0;
+    std::size_t byLetters = 0;
 };
 
 class FullOutline {
@@ -25,7 +38,8 @@ public:
 
     // Every node in outline order.
     const std::vector<Listed>& Nodes() const { return nodes_; }
-    std::vector<const Listed*> Find(std::string_view query) const;
+    Found Search(std::string_view query) const;
+    std::vector<const Listed*> Find(std::string_view query) const { return Search(query).nodes; }
     // The texts from the node's root down to it.
     std::vector<std::string> Texts(const Path& path) const;
     // What the result list shows for the node.
@@ -33,6 +47,10 @@ public:
 
 private:
     void List(Path& path);
+    std::vector<const Listed*> Containing(const std::string& wanted) const;
+    std::vector<const Listed*> ByPath(const std::vector<std::string>& pieces, bool fromRoot) const;
+    std::vector<const Listed*> ByLetters(const std::string& wanted,
+                                         const std::set<const Listed*>& containing) const;
 
     Outline outline_;
     std::vector<Listed> nodes_;
