@@ -27,7 +27,7 @@ public:
     std::size_t NodeCount() const { return nodes_.size(); }
 
     // Every node whose shown text holds the query, ignoring ASCII case and the
-    // blanks and tabs around the query. Best first: name equal to the query,
+    // white space around the query (TrimmedQuery). Best first: name equal to the query,
     // name starting with it, name containing it, only the rest of the text
     // containing it; then shallower first, then outline order. An empty
     // query finds nothing.
@@ -35,7 +35,8 @@ public:
 
     // What the result list shows for a node: the status line the node gets
     // once selected, and for a value entry such as "[5 -> Magenta]", whose
-    // path leaves its own text out, that path, a blank and its text.
+    // path leaves its own text out, that path, a blank and its text. A root
+    // shows its row text, "board(B) [UL_BOARD]".
     std::string ResultLine(NodeNumber node) const;
 
     // The texts from the node's root down to the node itself.

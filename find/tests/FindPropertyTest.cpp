@@ -20,7 +20,7 @@ namespace {
 using model::Outline;
 using model::Path;
 
-// Mostly a piece of some node's text, in any case and with blanks around;
+// Mostly a piece of some node's text, in any case and with white space around;
 // sometimes any bytes at all.
 std::string RandomQuery(VersionFilter filter)
 {
@@ -35,8 +35,15 @@ std::string RandomQuery(VersionFilter filter)
             c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c)
                                                                               : std::toupper(c));
     }
-    const auto blanks = rc::gen::container<std::string>(rc::gen::element(' ', '\t'));
-    return *rc::gen::resize(2, blanks) + query + *rc::gen::resize(2, blanks);
+    const auto spaces = [] {
+        std::string joined;
+        for (const std::string& space : *rc::gen::resize(
+                 2, rc::gen::container<std::vector<std::string>>(
+                        rc::gen::element<std::string>(" ", "\t", "\n", "\r\n", "\xc2\xa0", "\xe3\x80\x80"))))
+            joined += space;
+        return joined;
+    };
+    return spaces() + query + spaces();
 }
 
 RC_GTEST_PROP(FindProperty, QueriesMatchTheModel, ())
