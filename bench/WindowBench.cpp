@@ -1,9 +1,13 @@
 // The whole outline opened level by level in the browser's window (every
 // expandable node once, "Eagle 4 only"), against a bare QTreeWidget that
-// inserts the same items in the same order and opens the same rows.
+// inserts the same items in the same order and opens the same rows; and a
+// keystroke in the find box against a plain scan of every text.
 
+#include "FindBox.h"
 #include "FindIndex.h"
+#include "FindResults.h"
 #include "Main.h"
+#include "NaiveScan.h"
 #include "Reveal.h"
 #include "TypeTreeItem.h"
 
@@ -11,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -171,6 +176,55 @@ double MedianMilliseconds(std::vector<qint64> samples)
     return static_cast<double>(samples[samples.size() / 2]) / 1e6;
 }
 
+// "x" typed into the empty find box, from the key press until the list of
+// its 3 557 results is laid out and painted, against the naive scan for "x"
+// in the same run. Opening the box the first time, which builds the index
+// and measures every line, is reported on its own.
+struct KeystrokeRun {
+    double opening;
+    double keystroke;
+    double naive;
+    int rows;
+};
+
+KeystrokeRun FindKeystroke(int runs)
+{
+    tervain::TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer opening;
+    opening.start();
+    form.FindClick();
+    QCoreApplication::processEvents();
+    const qint64 opened = opening.nsecsElapsed();
+    QLineEdit* entry = form.Finder->Entry;
+    const std::vector<std::string> texts = tervain::bench::OutlineTexts();
+
+    const auto typeX = [entry] {
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(entry, &x);
+        QCoreApplication::processEvents();
+        return timer.nsecsElapsed();
+    };
+    std::vector<qint64> keystrokes;
+    std::vector<qint64> scans;
+    std::size_t found = 0;
+    for (int run = 0; run < runs; ++run) {
+        entry->clear();
+        QCoreApplication::processEvents();
+        keystrokes.push_back(typeX());
+        QElapsedTimer timer;
+        timer.start();
+        found = tervain::bench::NaiveScan(texts, "x").size();
+        scans.push_back(timer.nsecsElapsed());
+    }
+    const int rows = form.Finder->Results->model()->rowCount();
+    std::printf("  %d rows in the list, %zu texts hold \"x\" in the naive scan\n", rows, found);
+    return {static_cast<double>(opened) / 1e6, MedianMilliseconds(keystrokes), MedianMilliseconds(scans), rows};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -203,5 +257,11 @@ int main(int argc, char* argv[])
     const RevealRun reveal = RevealDeepest(5 * runs);
     std::printf("  reveal %8.3f ms   select and scroll to it directly %8.3f ms   ratio %.3f\n",
                 reveal.reveal, reveal.select, reveal.reveal / reveal.select);
+    std::printf("find box, \"x\" typed, list filled and painted, median of %d:\n", 20 * runs);
+    const KeystrokeRun find = FindKeystroke(20 * runs);
+    std::printf("  keystroke %8.3f ms   naive scan %8.3f ms   ratio %.3f   (goals: 2 ms, ratio 2)\n",
+                find.keystroke, find.naive, find.keystroke / find.naive);
+    std::printf("  the box opened the first time, building the index and measuring every line: %.3f ms\n",
+                find.opening);
     return rows == bareRows ? 0 : 1;
 }
