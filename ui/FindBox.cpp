@@ -34,6 +34,8 @@ QPalette FixedColours(const QPalette& outline)
         colours.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
         colours.setColor(group, QPalette::HighlightedText, Qt::white);
     }
+    // The line saying nothing was found is no result, and looks it.
+    colours.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
     return colours;
 }
 

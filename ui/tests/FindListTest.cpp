@@ -277,6 +277,15 @@ private slots:
         VerifyReadable(QStringLiteral("chosen result colour"),
                        Contrast(Results()->palette().color(QPalette::HighlightedText), highlight), 4.5);
 
+        // The line saying that nothing was found.
+        QTest::keyClicks(entry, QStringLiteral("zzqq"));
+        QApplication::processEvents();
+        const QImage message = Results()->viewport()->grab().toImage();
+        VerifyReadable(QStringLiteral("message as drawn"),
+                       StrongestContrast(message.copy(RowRect(0) & inside), Ground(message)), 4.5);
+        QTest::keyClicks(entry, QString(4, '\b'));
+        QApplication::processEvents();
+
         // The scroll bars beside the white list are light too.
         for (QScrollBar* bar : {Results()->verticalScrollBar(), Results()->horizontalScrollBar()}) {
             QVERIFY(bar->isVisible());
