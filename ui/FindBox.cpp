@@ -106,15 +106,23 @@ void FindBox::Open()
     raise();
     Entry->setFocus(Qt::ShortcutFocusReason);
     Entry->selectAll();
-    // Measuring every line takes a few frames' time, better spent while the
-    // user starts to type than in the first keystroke.
-    QTimer::singleShot(0, this, [this] { found_->Prepare(index_()); });
+    MeasureAhead();
+}
+
+// Measuring every line of an index takes a few frames' time, better spent
+// a little at a time while the user starts to type than in one keystroke.
+void FindBox::MeasureAhead()
+{
+    if (isVisible() && !found_->MeasureLines(index_(), 1000))
+        QTimer::singleShot(0, this, &FindBox::MeasureAhead);
 }
 
 void FindBox::Refresh()
 {
-    if (isVisible())
-        Search();
+    if (!isVisible())
+        return;
+    Search();
+    MeasureAhead();
 }
 
 void FindBox::Search()

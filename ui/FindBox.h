@@ -49,6 +49,7 @@ private:
     void Choose(int row);
     void Dismiss();
     void FitOver();
+    void MeasureAhead();
     bool Owns(const QWidget* widget) const;
     bool MoveInResults(const QKeyEvent& key);
 

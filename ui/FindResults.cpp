@@ -113,15 +113,22 @@ Qt::ItemFlags FindResultsModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+bool FindResultsModel::MeasureLines(const FindIndex& index, std::size_t count)
+{
+    Lengths& lengths = lineLengths_[&index];
+    lengths.Of.resize(index.NodeCount());
+    const std::size_t end = std::min(index.NodeCount(), lengths.Measured + count);
+    for (; lengths.Measured < end; ++lengths.Measured) {
+        const auto node = static_cast<NodeNumber>(lengths.Measured);
+        lengths.Of[node] = static_cast<std::uint32_t>(index.ResultLine(node).size());
+    }
+    return lengths.Measured == index.NodeCount();
+}
+
 const std::vector<std::uint32_t>& FindResultsModel::LineLengths(const FindIndex& index)
 {
-    std::vector<std::uint32_t>& lengths = lineLengths_[&index];
-    if (lengths.size() != index.NodeCount()) {
-        lengths.resize(index.NodeCount());
-        for (NodeNumber node = 0; node < index.NodeCount(); ++node)
-            lengths[node] = static_cast<std::uint32_t>(index.ResultLine(node).size());
-    }
-    return lengths;
+    MeasureLines(index, index.NodeCount());
+    return lineLengths_[&index].Of;
 }
 
 ResultList::ResultList(QWidget* parent) : QListView(parent)

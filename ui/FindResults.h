@@ -31,8 +31,9 @@ public:
     // One line that is no result and cannot be chosen.
     void ShowMessage(const QString& message);
     void ShowNothing();
-    // Measures every line of the index, which its first search would do.
-    void Prepare(const FindIndex& index) { LineLengths(index); }
+    // Measures up to count more lines of the index, which its first search
+    // would otherwise measure all at once; true once every line is.
+    bool MeasureLines(const FindIndex& index, std::size_t count);
 
     // The result in row, if it holds one.
     std::optional<NodeNumber> NodeAt(int row) const;
@@ -43,6 +44,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    struct Lengths {
+        std::vector<std::uint32_t> Of;
+        std::size_t Measured = 0;
+    };
+
     const std::vector<std::uint32_t>& LineLengths(const FindIndex& index);
 
     const FindIndex* index_ = nullptr;
@@ -51,7 +57,7 @@ private:
     int longestRow_ = 0;
     // The length of every node's line, per index, measured once: a keystroke
     // then finds its longest line without writing any.
-    std::unordered_map<const FindIndex*, std::vector<std::uint32_t>> lineLengths_;
+    std::unordered_map<const FindIndex*, Lengths> lineLengths_;
 };
 
 class ResultList final : public QListView {

@@ -221,6 +221,33 @@ private slots:
         }
     }
 
+    // The lines are measured a little at a time once the box is open; a
+    // search before, during or after that finds the same longest line.
+    void theLongestLineSetsTheWidth_data()
+    {
+        QTest::addColumn<int>("passes");
+        QTest::newRow("typed at once") << 0;
+        QTest::newRow("typed while measuring") << 3;
+        QTest::newRow("typed once all is measured") << 200;
+    }
+
+    void theLongestLineSetsTheWidth()
+    {
+        QFETCH(int, passes);
+        Find(QString());
+        for (int pass = 0; pass < passes; ++pass)
+            QApplication::processEvents();
+        QTest::keyClicks(form->Finder->Entry, QStringLiteral("e"));
+        const FindIndex index(form->CurrentFilter());
+        std::size_t longest = 0;
+        for (NodeNumber node : index.Find("e"))
+            longest = std::max(longest, index.ResultLine(node).size());
+        const int row = Results()->model()->index(0, 0).data(FindResultsModel::LongestRowRole).toInt();
+        QCOMPARE(static_cast<std::size_t>(Line(row).size()), longest);
+        QCOMPARE(Results()->sizeHintForIndex(Results()->model()->index(0, 0)).width(),
+                 Results()->sizeHintForIndex(Results()->model()->index(row, 0)).width());
+    }
+
     void coloursStayReadable_data()
     {
         QTest::addColumn<bool>("darkBefore");
