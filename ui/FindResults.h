@@ -56,7 +56,8 @@ private:
     QString message_;
     int longestRow_ = 0;
     // The length of every node's line, per index, measured once: a keystroke
-    // then finds its longest line without writing any.
+    // then finds its longest line without writing any. The outline's font
+    // has a fixed pitch, so the longest line is also the widest.
     std::unordered_map<const FindIndex*, Lengths> lineLengths_;
 };
 
