@@ -6,6 +6,7 @@
 
 #include "FindIndex.h"
 #include "ItemPath.h"
+#include "NaiveScan.h"
 #include "Outline.h"
 #include "PlainTree.h"
 
@@ -26,44 +27,8 @@ namespace {
 
 using namespace tervain;
 
-// Opens every expandable node once; returns how many nodes the tree holds.
-long OpenWholeOutline(PlainTree& tree)
-{
-    AddRootItems(tree);
-    std::vector<PlainNode*> closed;
-    for (const auto& root : tree.Roots())
-        closed.push_back(root.get());
-    long nodes = static_cast<long>(closed.size());
-    while (!closed.empty()) {
-        PlainNode* node = closed.back();
-        closed.pop_back();
-        PopulateNode(*node, VersionFilter{false, true});
-        for (const auto& child : node->Children()) {
-            ++nodes;
-            if (!child->Children().empty())
-                closed.push_back(child.get());
-        }
-    }
-    return nodes;
-}
-
-std::vector<std::string> OutlineTexts()
-{
-    PlainTree tree;
-    OpenWholeOutline(tree);
-    std::vector<std::string> texts;
-    std::vector<const PlainNode*> pending;
-    for (const auto& root : tree.Roots())
-        pending.push_back(root.get());
-    while (!pending.empty()) {
-        const PlainNode* node = pending.back();
-        pending.pop_back();
-        texts.push_back(node->TextRef());
-        for (const auto& child : node->Children())
-            pending.push_back(child.get());
-    }
-    return texts;
-}
+using bench::OpenWholeOutline;
+using bench::OutlineTexts;
 
 void WholeOutlineOnPlainTree(benchmark::State& state)
 {
@@ -201,19 +166,9 @@ void NaiveScan(benchmark::State& state)
 {
     const std::vector<std::string> texts = OutlineTexts();
     const Query& query = Queries[static_cast<std::size_t>(state.range(0))];
-    const auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return text;
-    };
     std::size_t found = 0;
     for (auto _ : state) {
-        const std::string wanted = lower(query.text);
-        std::vector<const std::string*> hits;
-        for (const std::string& text : texts) {
-            if (!wanted.empty() && lower(text).find(wanted) != std::string::npos)
-                hits.push_back(&text);
-        }
+        const std::vector<const std::string*> hits = bench::NaiveScan(texts, query.text);
         found = hits.size();
         benchmark::DoNotOptimize(hits.data());
     }

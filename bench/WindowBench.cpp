@@ -1,9 +1,13 @@
 // The whole outline opened level by level in the browser's window (every
 // expandable node once, "Eagle 4 only"), against a bare QTreeWidget that
-// inserts the same items in the same order and opens the same rows.
+// inserts the same items in the same order and opens the same rows; and a
+// keystroke in the find box against a plain scan of every text.
 
+#include "FindBox.h"
 #include "FindIndex.h"
+#include "FindResults.h"
 #include "Main.h"
+#include "NaiveScan.h"
 #include "Reveal.h"
 #include "TypeTreeItem.h"
 
@@ -11,10 +15,12 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -171,6 +177,98 @@ double MedianMilliseconds(std::vector<qint64> samples)
     return static_cast<double>(samples[samples.size() / 2]) / 1e6;
 }
 
+// The clock on the wall and the time this thread ran: on a machine shared
+// with other work the wall clock counts their time too.
+struct Elapsed {
+    qint64 wall;
+    qint64 cpu;
+};
+
+class Stopwatch {
+public:
+    Stopwatch() : cpu_(ThreadNanoseconds()) { wall_.start(); }
+    Elapsed Read() const { return {wall_.nsecsElapsed(), ThreadNanoseconds() - cpu_}; }
+
+private:
+    static qint64 ThreadNanoseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
+    QElapsedTimer wall_;
+    qint64 cpu_;
+};
+
+struct Medians {
+    double wall;
+    double cpu;
+};
+
+Medians MediansOf(const std::vector<Elapsed>& samples)
+{
+    std::vector<qint64> wall;
+    std::vector<qint64> cpu;
+    for (const Elapsed& sample : samples) {
+        wall.push_back(sample.wall);
+        cpu.push_back(sample.cpu);
+    }
+    return {MedianMilliseconds(wall), MedianMilliseconds(cpu)};
+}
+
+// "x" typed into the empty find box, from the key press until the list of
+// its 3 557 results is laid out and painted, against the naive scan for "x"
+// in the same run. What the box does once per box setting, building the
+// index and measuring every line (a little at a time while the user starts
+// to type), is reported on its own.
+struct KeystrokeRun {
+    Medians keystroke;
+    Medians naive;
+    Elapsed index;
+    Elapsed lines;
+};
+
+KeystrokeRun FindKeystroke(int runs)
+{
+    const Stopwatch building;
+    const tervain::FindIndex index(tervain::VersionFilter{false, true});
+    const Elapsed built = building.Read();
+    tervain::FindResultsModel model;
+    const Stopwatch measuring;
+    model.MeasureLines(index, index.NodeCount());
+    const Elapsed measured = measuring.Read();
+
+    tervain::TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    form.FindClick();
+    for (int pass = 0; pass < 200; ++pass)
+        QCoreApplication::processEvents();
+    QLineEdit* entry = form.Finder->Entry;
+    const std::vector<std::string> texts = tervain::bench::OutlineTexts();
+
+    std::vector<Elapsed> keystrokes;
+    std::vector<Elapsed> scans;
+    std::size_t found = 0;
+    for (int run = 0; run < runs; ++run) {
+        entry->clear();
+        QCoreApplication::processEvents();
+        const Stopwatch keystroke;
+        QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(entry, &x);
+        QCoreApplication::processEvents();
+        keystrokes.push_back(keystroke.Read());
+
+        const Stopwatch scan;
+        found = tervain::bench::NaiveScan(texts, "x").size();
+        scans.push_back(scan.Read());
+    }
+    std::printf("  %d rows in the list, %zu texts hold \"x\" in the naive scan\n",
+                form.Finder->Results->model()->rowCount(), found);
+    return {MediansOf(keystrokes), MediansOf(scans), built, measured};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -203,5 +301,14 @@ int main(int argc, char* argv[])
     const RevealRun reveal = RevealDeepest(5 * runs);
     std::printf("  reveal %8.3f ms   select and scroll to it directly %8.3f ms   ratio %.3f\n",
                 reveal.reveal, reveal.select, reveal.reveal / reveal.select);
+    std::printf("find box, \"x\" typed, list filled and painted, median of %d (goals: 2 ms, ratio 2):\n", 20 * runs);
+    const KeystrokeRun find = FindKeystroke(20 * runs);
+    std::printf("  wall clock   keystroke %8.3f ms   naive scan %8.3f ms   ratio %.3f\n", find.keystroke.wall,
+                find.naive.wall, find.keystroke.wall / find.naive.wall);
+    std::printf("  thread time  keystroke %8.3f ms   naive scan %8.3f ms   ratio %.3f\n", find.keystroke.cpu,
+                find.naive.cpu, find.keystroke.cpu / find.naive.cpu);
+    std::printf("  once per box setting: index built %.1f ms, every line measured %.1f ms (thread %.1f, %.1f ms)\n",
+                static_cast<double>(find.index.wall) / 1e6, static_cast<double>(find.lines.wall) / 1e6,
+                static_cast<double>(find.index.cpu) / 1e6, static_cast<double>(find.lines.cpu) / 1e6);
     return rows == bareRows ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "LettersInOrder.h"
 #include "MemberText.h"
 #include "PlainTree.h"
+#include "Query.h"
 #include "TextRules.h"
 
 #include <algorithm>
@@ -25,14 +26,6 @@ std::string Lowered(std::string_view text)
             c = static_cast<char>(c - 'A' + 'a');
     }
     return lowered;
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\n\v\f\r");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\n\v\f\r") - first + 1);
 }
 
 // The member name a search ranks by, as a part of the text: "board" of a
@@ -168,7 +161,7 @@ FindIndex::FindIndex(VersionFilter filter) : filter_(filter)
 
 FindResult FindIndex::Search(std::string_view query) const
 {
-    const std::string wanted = Lowered(Trimmed(query));
+    const std::string wanted = Lowered(TrimmedQuery(query));
     FindResult result;
     if (wanted.empty())
         return result;
@@ -319,6 +312,10 @@ void FindIndex::FindByLetters(std::string_view wanted, const std::vector<bool>& 
 
 std::string FindIndex::ResultLine(NodeNumber node) const
 {
+    // A root's path is its bare letter and a dot, which says nothing in a
+    // list of places; its row text names it.
+    if (nodes_[node].Depth == 0)
+        return std::string(Text(node));
     // The node's own chain, rebuilt on a plain tree, gets its path from the
     // very code that writes the status line.
     std::vector<NodeNumber> chain(nodes_[node].Depth + 1);

@@ -44,7 +44,7 @@ public:
     VersionFilter Filter() const { return filter_; }
     std::size_t NodeCount() const { return nodes_.size(); }
 
-    // The query is read without the white space around it and without
+    // The query is read without the white space around it (TrimmedQuery) and without
     // regard to ASCII case; an empty query finds nothing.
     //
     // A query holding "." is a path such as "B.sig.vi.dr": its pieces
@@ -68,7 +68,8 @@ public:
 
     // What the result list shows for a node: the status line the node gets
     // once selected, and for a value entry such as "[5 -> Magenta]", whose
-    // path leaves its own text out, that path, a blank and its text.
+    // path leaves its own text out, that path, a blank and its text. A root
+    // shows its row text, "board(B) [UL_BOARD]".
     std::string ResultLine(NodeNumber node) const;
 
     // The texts from the node's root down to the node itself.

@@ -1,27 +1,67 @@
 #include "FindBox.h"
 
+#include "FindResults.h"
+#include "Query.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace tervain {
+namespace {
+
+// The outline's text on the outline's white ground, and a light ground
+// everywhere else, whatever the desktop's colours: styles draw the frames,
+// scroll bars and the clear button from these.
+QPalette FixedColours(const QPalette& outline)
+{
+    const QColor ground = outline.color(QPalette::Base);
+    QPalette colours(QColor(240, 240, 240), ground);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Text, outline.color(QPalette::Text));
+        colours.setColor(group, QPalette::WindowText, outline.color(QPalette::Text));
+        colours.setColor(group, QPalette::Base, ground);
+        colours.setColor(group, QPalette::AlternateBase, ground);
+        colours.setColor(group, QPalette::Window, ground);
+        colours.setColor(group, QPalette::PlaceholderText, QColor(128, 128, 128));
+        colours.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
+        colours.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    // The line saying nothing was found is no result, and looks it.
+    colours.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
+    return colours;
+}
+
+// A query as the entry shows it: line breaks and other control characters
+// drawn as blanks.
+QString AsShown(QString query)
+{
+    for (QChar& c : query) {
+        if ((c.unicode() < 0x20 && c != QChar::Tabulation) || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QChar::Space;
+    }
+    return query;
+}
+
+} // namespace
 
 FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget* parent)
     : QFrame(parent), over_(over), index_(std::move(index))
 {
     setObjectName(QStringLiteral("FindBox"));
+    setAccessibleName(QStringLiteral("Find"));
     setFrameShape(QFrame::Box);
     // The outline's own font and colours, fixed as the outline's are.
     setFont(over.font());
-    QPalette colours = over.palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Base));
-    colours.setColor(QPalette::WindowText, colours.color(QPalette::Text));
-    setPalette(colours);
+    setPalette(FixedColours(over.palette()));
     setAutoFillBackground(true);
 
     Entry = new QLineEdit(this);
@@ -29,14 +69,15 @@ FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget
     Entry->setPlaceholderText(QStringLiteral("Find a member, type or value"));
     Entry->setAccessibleName(QStringLiteral("Find"));
     Entry->setClearButtonEnabled(true);
+    if (auto* clear = Entry->findChild<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Clear"));
     Count = new QLabel(this);
     Count->setObjectName(QStringLiteral("FindCount"));
-    Results = new QListWidget(this);
+    found_ = new FindResultsModel(this);
+    Results = new ResultList(this);
     Results->setObjectName(QStringLiteral("FindResults"));
     Results->setAccessibleName(QStringLiteral("Results"));
-    // The entry keeps the keys; Up and Down reach the list through it.
-    Results->setFocusPolicy(Qt::NoFocus);
-    Results->setUniformItemSizes(true);
+    Results->setModel(found_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -46,13 +87,11 @@ FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget
     layout->addWidget(Results, 1);
 
     connect(Entry, &QLineEdit::textChanged, this, &FindBox::Search);
-    connect(Results, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        Results->setCurrentItem(item);
-        Choose();
-    });
-    // Like a quick-open palette, it goes away when the user turns elsewhere.
+    connect(Results, &QAbstractItemView::clicked, this, [this](const QModelIndex& row) { Choose(row.row()); });
+    // Like a quick-open palette, it goes away when the user turns elsewhere,
+    // but not into a menu or other popup of its own.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (isVisible() && now && now != this && !isAncestorOf(now))
+        if (isVisible() && now && !Owns(now))
             Dismiss();
     });
     Entry->installEventFilter(this);
@@ -67,46 +106,54 @@ void FindBox::Open()
     raise();
     Entry->setFocus(Qt::ShortcutFocusReason);
     Entry->selectAll();
+    MeasureAhead();
+}
+
+// Measuring every line of an index takes a few frames' time, better spent
+// a little at a time while the user starts to type than in one keystroke.
+void FindBox::MeasureAhead()
+{
+    if (isVisible() && !found_->MeasureLines(index_(), 1000))
+        QTimer::singleShot(0, this, &FindBox::MeasureAhead);
 }
 
 void FindBox::Refresh()
 {
-    if (isVisible())
-        Search();
+    if (!isVisible())
+        return;
+    Search();
+    MeasureAhead();
 }
 
 void FindBox::Search()
 {
+    const std::string typed = Entry->text().toStdString();
+    const QString searched = QString::fromStdString(std::string(TrimmedQuery(typed)));
     const FindIndex& index = index_();
-    shown_ = &index;
-    found_ = index.Find(Entry->text().toStdString());
-
-    Results->clear();
-    const QString query = Entry->text().trimmed();
-    if (query.isEmpty()) {
+    std::vector<NodeNumber> found;
+    if (searched.isEmpty()) {
         Count->clear();
-    } else if (found_.empty()) {
+        found_->ShowNothing();
+    } else if (found = index.Find(typed); found.empty()) {
         Count->setText(QStringLiteral("Nothing found"));
-        auto* none = new QListWidgetItem(QStringLiteral("No member, type or value contains \"%1\"").arg(query),
-                                         Results);
-        none->setFlags(Qt::NoItemFlags);
+        found_->ShowMessage(QStringLiteral("No member, type or value contains \"%1\"").arg(AsShown(searched)));
     } else {
-        Count->setText(QStringLiteral("%1 found").arg(found_.size()));
-        const std::size_t shown = std::min<std::size_t>(found_.size(), MaxShown);
-        for (std::size_t i = 0; i < shown; ++i)
-            Results->addItem(QString::fromStdString(index.ResultLine(found_[i])));
-        Results->setCurrentRow(0);
+        Count->setText(QStringLiteral("%1 found").arg(found.size()));
+        found_->ShowResults(index, std::move(found));
     }
+    // Read with the entry, so a screen reader hears it without leaving it.
+    Entry->setAccessibleDescription(Count->text());
     FitOver();
+    Results->SetCurrentRow(0);
 }
 
-void FindBox::Choose()
+void FindBox::Choose(int row)
 {
-    const int row = Results->currentRow();
-    if (!shown_ || row < 0 || static_cast<std::size_t>(row) >= found_.size())
+    const std::optional<NodeNumber> node = found_->NodeAt(row);
+    if (!node)
         return;
     hide();
-    emit Chosen(*shown_, found_[static_cast<std::size_t>(row)]);
+    emit Chosen(*found_->Index(), *node);
 }
 
 void FindBox::Dismiss()
@@ -115,21 +162,63 @@ void FindBox::Dismiss()
     emit Dismissed();
 }
 
-// Covers the top of the outline, as high as the results need and no higher.
+// A popup belongs to the widget it was opened for, though it is a window of
+// its own.
+bool FindBox::Owns(const QWidget* widget) const
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == this)
+            return true;
+    }
+    return false;
+}
+
+// Covers the top of the outline, as high as the results need and no higher:
+// every row shows above the sideways scroll bar, unless the outline is too
+// low for them all and the list scrolls.
 void FindBox::FitOver()
 {
     const QRect area = over_.geometry();
-    const int rows = Results->count();
-    const int listHeight = rows == 0 ? 0 : rows * Results->sizeHintForRow(0) + 2 * Results->frameWidth();
+    const int rows = Results->model()->rowCount();
     Results->setVisible(rows > 0);
     Count->setVisible(!Count->text().isEmpty());
     const QMargins margins = contentsMargins() + layout()->contentsMargins();
     int height = margins.top() + margins.bottom() + Entry->sizeHint().height();
     if (Count->isVisibleTo(this))
         height += layout()->spacing() + Count->sizeHint().height();
-    if (rows > 0)
-        height += layout()->spacing() + listHeight;
+    if (rows > 0) {
+        const QSize row = Results->sizeHintForIndex(Results->model()->index(0, 0));
+        const int frame = 2 * Results->frameWidth();
+        const bool sideways = row.width() > area.width() - margins.left() - margins.right() - frame;
+        const int bar = sideways ? Results->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Results) : 0;
+        height += layout()->spacing() + rows * row.height() + bar + frame;
+    }
     setGeometry(area.x(), area.y(), area.width(), std::min(height, area.height()));
+}
+
+bool FindBox::MoveInResults(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        Results->Move(key.key());
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        // Ctrl+Home and Ctrl+End always choose; Home and End move the
+        // entry's cursor first, and choose once it has nowhere to go.
+        if (modifiers == Qt::ControlModifier)
+            return Results->Move(key.key());
+        const int stop = key.key() == Qt::Key_Home ? 0 : static_cast<int>(Entry->text().size());
+        return modifiers == Qt::NoModifier && !Entry->hasSelectedText() && Entry->cursorPosition() == stop
+               && Results->Move(key.key());
+    }
+    default:
+        return false;
+    }
 }
 
 bool FindBox::eventFilter(QObject* watched, QEvent* event)
@@ -141,23 +230,17 @@ bool FindBox::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != Entry || event->type() != QEvent::KeyPress)
         return QFrame::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
+    const auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
     case Qt::Key_Escape:
         Dismiss();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        Choose();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        QApplication::sendEvent(Results, event);
+        Choose(Results->CurrentRow());
         return true;
     default:
-        return QFrame::eventFilter(watched, event);
+        return MoveInResults(*key) || QFrame::eventFilter(watched, event);
     }
 }
 

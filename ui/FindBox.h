@@ -9,13 +9,15 @@
 #include <QFrame>
 
 #include <functional>
-#include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 
 namespace tervain {
+
+class FindResultsModel;
+class ResultList;
 
 class FindBox final : public QFrame {
     Q_OBJECT
@@ -31,10 +33,7 @@ public:
 
     QLineEdit* Entry = nullptr;
     QLabel* Count = nullptr;
-    QListWidget* Results = nullptr;
-
-    // Enough for any screen; the count tells how many more there are.
-    static constexpr int MaxShown = 200;
+    ResultList* Results = nullptr;
 
 signals:
     // The user chose a result of the index that was current at the time.
@@ -47,14 +46,16 @@ protected:
 
 private:
     void Search();
-    void Choose();
+    void Choose(int row);
     void Dismiss();
     void FitOver();
+    void MeasureAhead();
+    bool Owns(const QWidget* widget) const;
+    bool MoveInResults(const QKeyEvent& key);
 
     QWidget& over_;
     std::function<const FindIndex&()> index_;
-    const FindIndex* shown_ = nullptr;
-    std::vector<NodeNumber> found_;
+    FindResultsModel* found_ = nullptr;
 };
 
 } // namespace tervain

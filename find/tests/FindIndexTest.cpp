@@ -1,4 +1,5 @@
 #include "FindTestSupport.h"
+#include "Query.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,58 @@ TEST(FindIndex, QueriesIgnoreCaseAndSurroundingBlanks)
     EXPECT_FALSE(index.Find("magenta").empty());
 }
 
+struct Trim {
+    const char* query;
+    const char* searched;
+};
+
+void PrintTo(const Trim& trim, std::ostream* os)
+{
+    *os << testing::PrintToString(std::string(trim.query));
+}
+
+class TrimTest : public testing::TestWithParam<Trim> {};
+
+// What a paste brings along around a word is not searched for; what lies
+// between words is.
+TEST_P(TrimTest, SearchesTheQueryWithoutTheSpaceAround)
+{
+    EXPECT_EQ(TrimmedQuery(GetParam().query), GetParam().searched);
+    for (VersionFilter filter : EveryFilter) {
+        SCOPED_TRACE(FilterName(filter));
+        EXPECT_EQ(IndexFor(filter).Find(GetParam().query), IndexFor(filter).Find(GetParam().searched));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FindIndex, TrimTest,
+    testing::Values(Trim{"drill\n", "drill"}, Trim{"drill\r\n", "drill"}, Trim{"\n\ndrill", "drill"},
+                    Trim{" \t\v\f\rdrill\t ", "drill"}, Trim{"\xc2\xa0" "drill\xc2\xa0", "drill"},
+                    Trim{"\xe3\x80\x80no swap\xe2\x80\xa8", "no swap"},
+                    Trim{"\r\nno swap\r\n", "no swap"}, Trim{"no\nswap", "no\nswap"},
+                    Trim{" \n\t\r\xc2\x85", ""}, Trim{"", ""},
+                    // A lone byte of a wide space is no space.
+                    Trim{"\xa0" "drill\xc2", "\xa0" "drill\xc2"}));
+
+// A root's line is its row, which names it; every other line is the
+// status line its node gets.
+TEST(FindIndex, RootLinesAreTheirRows)
+{
+    for (VersionFilter filter : EveryFilter) {
+        SCOPED_TRACE(FilterName(filter));
+        const FindIndex& index = IndexFor(filter);
+        std::vector<std::string> roots;
+        for (NodeNumber node = 0; node < index.NodeCount(); ++node) {
+            if (index.Depth(node) == 0)
+                roots.push_back(index.ResultLine(node));
+        }
+        EXPECT_EQ(roots, (std::vector<std::string>{"library(L) [UL_LIBRARY]", "schematic(S) [UL_SCHEMATIC]",
+                                                   "board(B) [UL_BOARD]"}));
+        EXPECT_EQ(ResultLines(index, "board").front(), "board(B) [UL_BOARD]");
+        EXPECT_EQ(ResultLines(index, "UL_SCHEMATIC").front(), "schematic(S) [UL_SCHEMATIC]");
+    }
+}
+
 // "[5 -> Magenta]" is found by its meaning in every layer list; its path
 // stops at its value node, so the line adds the entry's text.
 TEST(FindIndex, ValueEntryLinesEndInTheirText)
@@ -128,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A name equal to the query beats a shallower name that starts with it.
         Order{Eagle4Only, "layer", "B.arcs.layer [int: 1 ... 255]", "L.layers() [UL_LAYER]"},
         // A root's name is the word before "(".
-        Order{Eagle4Only, "LIBRARY", "L.", "L.devices.library [string] "},
+        Order{Eagle4Only, "LIBRARY", "library(L) [UL_LIBRARY]", "L.devices.library [string] "},
         // A value entry's name is its meaning.
         Order{Eagle4Only, "magenta", "B.libraries.layers.color [5 -> Magenta]",
               "L.layers.color [13 -> LMagenta]"},

@@ -37,11 +37,18 @@ std::string InOddCase(std::string text)
     return text;
 }
 
+// Blanks, tabs, line ends and Unicode spaces, as a paste may bring them.
 std::string WithWhiteSpaceAround(const std::string& query)
 {
-    const auto space =
-        rc::gen::container<std::string>(rc::gen::element(' ', '\t', '\r', '\n', '\v', '\f'));
-    return *rc::gen::resize(2, space) + query + *rc::gen::resize(2, space);
+    const auto spaces = [] {
+        std::string joined;
+        for (const std::string& space : *rc::gen::resize(
+                 2, rc::gen::container<std::vector<std::string>>(rc::gen::element<std::string>(
+                        " ", "\t", "\n", "\r\n", "\v", "\f", "\xc2\xa0", "\xe3\x80\x80"))))
+            joined += space;
+        return joined;
+    };
+    return spaces() + query + spaces();
 }
 
 // A piece of some node's text.

@@ -16,17 +16,52 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-bool IsWhiteSpace(char c)
+// Unicode's White_Space property.
+bool IsWhiteSpace(char32_t c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680
+           || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F
+           || c == 0x205F || c == 0x3000;
+}
+
+// The code point a well-formed UTF-8 sequence spells, or nothing for any
+// other bytes.
+std::optional<char32_t> CodePoint(std::string_view bytes)
+{
+    const auto lead = static_cast<unsigned char>(bytes.front());
+    const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
+    if (length != bytes.size())
+        return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (char byte : bytes.substr(1)) {
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80)
+            return std::nullopt;
+        c = (c << 6) | (static_cast<unsigned char>(byte) & 0x3F);
+    }
+    // The shortest form only: longer ones spell nothing.
+    constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < Least[length])
+        return std::nullopt;
+    return c;
 }
 
 std::string_view Trim(std::string_view text)
 {
-    while (!text.empty() && IsWhiteSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsWhiteSpace(text.back()))
-        text.remove_suffix(1);
+    // Character by character from each end, trying every length a UTF-8
+    // character can have.
+    bool trimmed = true;
+    while (trimmed) {
+        trimmed = false;
+        for (std::size_t length = 1; length <= std::min<std::size_t>(4, text.size()) && !trimmed; ++length) {
+            if (const auto c = CodePoint(text.substr(0, length)); c && IsWhiteSpace(*c)) {
+                text.remove_prefix(length);
+                trimmed = true;
+            } else if (const auto d = CodePoint(text.substr(text.size() - length)); d && IsWhiteSpace(*d)) {
+                text.remove_suffix(length);
+                trimmed = true;
+            }
+        }
+    }
     return text;
 }
 
@@ -237,6 +272,8 @@ std::vector<const Listed*> FullOutline::ByLetters(const std::string& wanted,
 std::string FullOutline::Line(const Path& path) const
 {
     const std::string& text = outline_.At(path).text;
+    if (path.size() == 1)
+        return text;
     // A value entry adds nothing to its own path.
     return text.starts_with('[') ? outline_.PathText(path) + " " + text : outline_.PathText(path);
 }

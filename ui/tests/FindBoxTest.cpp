@@ -1,22 +1,26 @@
 // The find box in the window: opening it, searching, revealing a result
 // through the tree's own handlers, and leaving the tree alone otherwise.
 
-#include "FindBox.h"
+#include "FindTest.h"
 #include "ItemPath.h"
 #include "Main.h"
-#include "FormTest.h"
 #include "TypeTreeItem.h"
 #include "VisibleRows.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
 
 using namespace tervain;
 
@@ -37,16 +41,8 @@ QString TreeState(QTreeWidget* tree)
 
 } // namespace
 
-class FindBoxTest : public FormTest {
+class FindBoxTest : public FindTest {
     Q_OBJECT
-
-
-    void Find(const QString& query)
-    {
-        QTest::keySequence(form->TypeTree, QKeySequence::Find);
-        QVERIFY(form->Finder && form->Finder->isVisible());
-        QTest::keyClicks(form->Finder->Entry, query);
-    }
 
 private slots:
     void init() { OpenForm(); }
@@ -69,12 +65,12 @@ private slots:
     {
         Find(QStringLiteral("  DRILL "));
         QVERIFY(form->Finder->Count->text().endsWith(QStringLiteral(" found")));
-        QCOMPARE(form->Finder->Results->currentRow(), 0);
-        const QString first = form->Finder->Results->item(0)->text();
+        QCOMPARE(Results()->CurrentRow(), 0);
+        const QString first = Line(0);
         QVERIFY2(first.contains(QStringLiteral(".drill [int: u]")), qPrintable(first));
 
         QTest::keyClick(form->Finder->Entry, Qt::Key_Down);
-        const QString second = form->Finder->Results->currentItem()->text();
+        const QString second = CurrentLine();
         QTest::keyClick(form->Finder->Entry, Qt::Key_Return);
         QVERIFY(!form->Finder->isVisible());
         QVERIFY(form->TypeTree->hasFocus());
@@ -119,8 +115,8 @@ private slots:
         QTest::keyClicks(form->Finder->Entry, QStringLiteral("zzqq"));
         QCOMPARE(form->Finder->Entry->text(), QStringLiteral("zzqq"));
         QCOMPARE(form->Finder->Count->text(), QStringLiteral("Nothing found"));
-        QCOMPARE(form->Finder->Results->count(), 1);
-        QVERIFY(form->Finder->Results->item(0)->text().contains(QStringLiteral("zzqq")));
+        QCOMPARE(Rows(), 1);
+        QVERIFY(Line(0).contains(QStringLiteral("zzqq")));
         QTest::keyClick(form->Finder->Entry, Qt::Key_Return);
         QVERIFY(form->Finder->isVisible());
         QCOMPARE(TreeState(form->TypeTree), before);
@@ -129,12 +125,11 @@ private slots:
     void clickingAResultRevealsIt()
     {
         Find(QStringLiteral("magenta"));
-        QListWidget* results = form->Finder->Results;
-        QVERIFY(results->count() >= 3);
-        QCOMPARE(results->item(0)->text(), QStringLiteral("L.layers.color [5 -> Magenta]"));
-        const QRect third = results->visualItemRect(results->item(2));
-        const QString chosen = results->item(2)->text();
-        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, third.center());
+        QVERIFY(Rows() >= 3);
+        QCOMPARE(Line(0), QStringLiteral("L.layers.color [5 -> Magenta]"));
+        const QRect third = Results()->visualRect(Results()->model()->index(2, 0));
+        const QString chosen = Line(2);
+        QTest::mouseClick(Results()->viewport(), Qt::LeftButton, {}, third.center());
         QVERIFY(!form->Finder->isVisible());
         QCOMPARE(form->TypeTree->currentItem()->text(0), QStringLiteral("[5 -> Magenta]"));
         QCOMPARE(Status() + QStringLiteral(" [5 -> Magenta]"), chosen);
@@ -161,7 +156,7 @@ private slots:
         QCOMPARE(library->child(0)->text(0), QStringLiteral("description [string] "));
         QTest::mouseClick(form->E4, Qt::LeftButton);
         Find(QStringLiteral("description"));
-        QCOMPARE(form->Finder->Results->item(0)->text(), QStringLiteral("L.description [string] {E4 only}"));
+        QCOMPARE(Line(0), QStringLiteral("L.description [string] {E4 only}"));
         QTest::keyClick(form->Finder->Entry, Qt::Key_Return);
         QCOMPARE(Status(), QStringLiteral("L.description [string] {E4 only}"));
         QVERIFY(library->isExpanded());
@@ -181,9 +176,165 @@ private slots:
         QCOMPARE(Item({"schematic(S) [UL_SCHEMATIC]", "classes() [UL_CLASS] {E4 only}"})->childCount(), 0);
         QTest::mouseClick(form->E3, Qt::LeftButton);
         Find(QStringLiteral("clearance"));
-        QCOMPARE(form->Finder->Results->item(0)->text(), QStringLiteral("S.classes.clearance [int: u] {E4 only}"));
+        QCOMPARE(Line(0), QStringLiteral("S.classes.clearance [int: u] {E4 only}"));
         QTest::keyClick(form->Finder->Entry, Qt::Key_Return);
         QCOMPARE(Status(), QStringLiteral("S.classes.clearance [int: u] {E4 only}"));
+    }
+
+    // Pasted, as the user would, with what a paste brings along around it.
+    void pastedQueriesAreSearchedWithoutTheSpaceAround_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("searched");
+        QTest::newRow("line end after") << QStringLiteral("drill\n") << QStringLiteral("drill");
+        QTest::newRow("CR LF after") << QStringLiteral("drill\r\n") << QStringLiteral("drill");
+        QTest::newRow("line ends and tabs around") << QStringLiteral("\r\n\tdrill \t\n") << QStringLiteral("drill");
+        QTest::newRow("no-break spaces around") << QStringLiteral("\u00a0drill\u00a0") << QStringLiteral("drill");
+        QTest::newRow("two words") << QStringLiteral(" no swap\n") << QStringLiteral("no swap");
+        QTest::newRow("nothing found") << QStringLiteral("zzqq\n") << QStringLiteral("zzqq");
+        QTest::newRow("nothing found, two words") << QStringLiteral("\tzz qq\r\n") << QStringLiteral("zz qq");
+    }
+
+    void pastedQueriesAreSearchedWithoutTheSpaceAround()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, searched);
+        Find(searched);
+        const QString count = form->Finder->Count->text();
+        QStringList lines;
+        for (int row = 0; row < std::min(Rows(), 20); ++row)
+            lines << Line(row);
+
+        QLineEdit* entry = form->Finder->Entry;
+        entry->clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(entry, QKeySequence::Paste);
+        QCOMPARE(entry->text(), pasted);
+        QCOMPARE(form->Finder->Count->text(), count);
+        for (int row = 0; row < lines.size(); ++row)
+            QCOMPARE(Line(row), lines[row]);
+        if (count == QStringLiteral("Nothing found"))
+            QCOMPARE(Line(0), QStringLiteral("No member, type or value contains \"%1\"").arg(searched));
+        else
+            QCOMPARE(Results()->CurrentRow(), 0);
+    }
+
+    // The Menu key reaches a widget as a context menu request from the
+    // platform; a right click does too.
+    void ownMenuKeepsTheBoxOpen_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("Menu key") << int(QContextMenuEvent::Keyboard);
+        QTest::newRow("right click") << int(QContextMenuEvent::Mouse);
+    }
+
+    void ownMenuKeepsTheBoxOpen()
+    {
+        QFETCH(int, reason);
+        QGuiApplication::clipboard()->setText(QStringLiteral("drill"));
+        Find(QString());
+        QLineEdit* entry = form->Finder->Entry;
+        const QPoint centre = entry->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Reason(reason), centre, entry->mapToGlobal(centre));
+        QApplication::sendEvent(entry, &request);
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QVERIFY(menu->isVisible());
+        QVERIFY(form->Finder->isVisible());
+
+        QAction* paste = nullptr;
+        for (QAction* item : menu->actions()) {
+            if (item->text().remove('&').startsWith(QStringLiteral("Paste")))
+                paste = item;
+        }
+        QVERIFY(paste && paste->isEnabled());
+        menu->setActiveAction(paste);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!menu || !menu->isVisible());
+        QVERIFY(form->Finder->isVisible());
+        QCOMPARE(entry->text(), QStringLiteral("drill"));
+        QCOMPARE(form->Finder->Count->text(), QStringLiteral("108 found"));
+        QTRY_VERIFY(entry->hasFocus());
+
+        // Turning to the outline still closes it.
+        form->TypeTree->setFocus();
+        QVERIFY(!form->Finder->isVisible());
+    }
+
+    void rootResultsReadAsTheirRows_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("board") << QStringLiteral("board") << QStringLiteral("board(B) [UL_BOARD]") << QStringLiteral("B.");
+        QTest::newRow("library(L)") << QStringLiteral("library(L)") << QStringLiteral("library(L) [UL_LIBRARY]")
+                                    << QStringLiteral("L.");
+        QTest::newRow("UL_SCHEMATIC") << QStringLiteral("UL_SCHEMATIC") << QStringLiteral("schematic(S) [UL_SCHEMATIC]")
+                                      << QStringLiteral("S.");
+    }
+
+    void rootResultsReadAsTheirRows()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, row);
+        QFETCH(QString, status);
+        Find(query);
+        QCOMPARE(Line(0), row);
+        for (int other = 1; other < Rows(); ++other)
+            QVERIFY2(Line(other).contains('.'), qPrintable(Line(other)));
+        QTest::keyClick(form->Finder->Entry, Qt::Key_Return);
+        QCOMPARE(form->TypeTree->currentItem()->text(0), row);
+        QVERIFY(!form->TypeTree->currentItem()->parent());
+        QCOMPARE(Status(), status);
+    }
+
+    void screenReadersHearTheCountWithTheEntry_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("drill") << QStringLiteral("drill") << QStringLiteral("108 found") << QStringLiteral("108 found");
+        QTest::newRow("zzqq") << QStringLiteral("zzqq") << QStringLiteral("Nothing found")
+                              << QStringLiteral("Nothing found");
+        // The entry then describes itself by its hint.
+        QTest::newRow("nothing typed") << QString() << QString() << QStringLiteral("Find a member, type or value");
+    }
+
+    void screenReadersHearTheCountWithTheEntry()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, count);
+        QFETCH(QString, description);
+        Find(QStringLiteral("magenta"));
+        QLineEdit* entry = form->Finder->Entry;
+        entry->clear();
+        QTest::keyClicks(entry, query);
+        QCOMPARE(form->Finder->Count->text(), count);
+        QCOMPARE(QAccessible::queryAccessibleInterface(entry)->text(QAccessible::Description), description);
+        QCOMPARE(QAccessible::queryAccessibleInterface(entry)->text(QAccessible::Name), QStringLiteral("Find"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(form->Finder)->text(QAccessible::Name), QStringLiteral("Find"));
+        auto* clear = entry->findChild<QToolButton*>();
+        QVERIFY(clear);
+        QCOMPARE(QAccessible::queryAccessibleInterface(clear)->text(QAccessible::Name), QStringLiteral("Clear"));
+    }
+
+    // The keyboard stays in the entry, and no result claims the focus (the
+    // events screen readers hear are read over AT-SPI in the real program).
+    void noResultClaimsTheFocus()
+    {
+        Find(QStringLiteral("drill"));
+        QTest::keyClick(form->Finder->Entry, Qt::Key_Down);
+        QTest::keyClick(form->Finder->Entry, Qt::Key_Down);
+        QCOMPARE(Results()->CurrentRow(), 2);
+        QVERIFY(form->Finder->Entry->hasFocus());
+        QVERIFY(QAccessible::queryAccessibleInterface(form->Finder->Entry)->state().focused);
+        QAccessibleTableInterface* list = QAccessible::queryAccessibleInterface(Results())->tableInterface();
+        for (int row = 0; row < 5; ++row) {
+            const QAccessible::State state = list->cellAt(row, 0)->state();
+            QVERIFY2(!state.focused, qPrintable(Line(row)));
+            QCOMPARE(bool(state.selected), row == 2);
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 // the colours readable.
 
 #include "Main.h"
+#include "Contrast.h"
 #include "FormTest.h"
 #include "VisibleRows.h"
 
@@ -14,8 +15,6 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include <cmath>
-
 using namespace tervain;
 
 namespace {
@@ -24,35 +23,6 @@ const QStringList Board{"board(B) [UL_BOARD]"};
 const QStringList BoardName{"board(B) [UL_BOARD]", "name [string]"};
 const QStringList Symbols{"library(L) [UL_LIBRARY]", "symbols() [UL_SYMBOL]"};
 const QStringList Pins{"library(L) [UL_LIBRARY]", "symbols() [UL_SYMBOL]", "pins() [UL_PIN]"};
-
-double Luminance(const QColor& color)
-{
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
-           + 0.0722 * channel(color.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QPalette DarkPalette()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::ButtonText, Qt::white);
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0xbe, 0xbe, 0xbe));
-    return dark;
-}
 
 } // namespace
 

@@ -217,5 +217,91 @@ check("after * a leaf is neither open nor openable", (False, False), open_state(
 
 check("no placeholder row is ever on show", [], [r.name for r in rows() if r.name.startswith("dummy")])
 
+# The find box: the keys stay in the entry while the results change, and the
+# chosen result is the list's active descendant, never the focus.
+focus_events = []
+chosen_events = []
+description_events = []
+
+
+def on_focus(event):
+    if event.type.startswith("focus") or event.detail1 == 1:
+        focus_events.append((event.source.getRole(), event.source.name))
+    elif event.source.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+        focus_events.append(("lost", event.source.name))
+
+
+def on_chosen(event):
+    chosen_events.append((event.source.name, event.any_data.name if event.any_data else None))
+
+
+def on_description(event):
+    description_events.append(event.source.description)
+
+
+pyatspi.Registry.registerEventListener(on_focus, "focus:", "object:state-changed:focused")
+pyatspi.Registry.registerEventListener(on_chosen, "object:active-descendant-changed")
+pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
+
+keys("ctrl+f")
+
+
+def find_entry():
+    for role in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT):
+        entry = descendant(window, role, "Find")
+        if entry is not None:
+            return entry
+    return None
+
+
+entry = settle(find_entry, lambda found: found is not None and has(found, pyatspi.STATE_FOCUSED))
+check("Ctrl+F puts the focus in an entry named Find", True, entry is not None and has(entry, pyatspi.STATE_FOCUSED))
+if entry is None:
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1)
+box = entry.parent
+check("the find box around the entry is named Find", "Find", box.name if box else None)
+results = descendant(box, pyatspi.ROLE_LIST) if box else None
+check("the box holds a result list", True, results is not None)
+
+
+def description():
+    return entry.description
+
+
+# Ctrl+F's own events arrive first.
+deadline = time.monotonic() + 0.5
+while time.monotonic() < deadline:
+    pump()
+    time.sleep(0.05)
+del focus_events[:]
+del chosen_events[:]
+keys("d", "r", "i", "l", "l")
+check("the count is the entry's description", "108 found", settle(description, becomes("108 found")))
+first = results.getChildAtIndex(0).name if results and results.childCount else None
+check("the first result is the list's active descendant", ("Results", first),
+      settle(lambda: chosen_events[-1] if chosen_events else None, becomes(("Results", first))))
+check("typing leaves the focus in the entry: no focus event elsewhere", [], focus_events)
+check("the entry still has the focus", True, has(entry, pyatspi.STATE_FOCUSED))
+check("the entry is the only object claiming the focus",
+      [], [results.getChildAtIndex(i).name for i in range(min(results.childCount, 10))
+           if has(results.getChildAtIndex(i), pyatspi.STATE_FOCUSED)])
+clear = descendant(box, pyatspi.ROLE_PUSH_BUTTON)
+check("the entry's clear button is named Clear", "Clear", clear.name if clear else None)
+
+keys("Down")
+second = results.getChildAtIndex(1).name if results.childCount > 1 else None
+check("Down makes the second result the active descendant", ("Results", second),
+      settle(lambda: chosen_events[-1] if chosen_events else None, becomes(("Results", second))))
+check("Down leaves the focus in the entry", [], focus_events)
+
+del description_events[:]
+keys("x")
+check("the description follows the search", "Nothing found", settle(description, becomes("Nothing found")))
+check("and its change is announced", True,
+      settle(lambda: "Nothing found" in description_events, becomes(True)))
+check("no focus event while typing on", [], focus_events)
+keys("Escape")
+
 print(f"{passed} passed, {failed} failed")
 sys.exit(1 if failed else 0)
