@@ -66,7 +66,7 @@ FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget
 
     Entry = new QLineEdit(this);
     Entry->setObjectName(QStringLiteral("FindEntry"));
-    Entry->setPlaceholderText(QStringLiteral("Find a member, type or value"));
+    Entry->setPlaceholderText(QStringLiteral("Find a member, type, value or path"));
     Entry->setAccessibleName(QStringLiteral("Find"));
     Entry->setClearButtonEnabled(true);
     if (auto* clear = Entry->findChild<QToolButton*>())
@@ -125,21 +125,42 @@ void FindBox::Refresh()
     MeasureAhead();
 }
 
+QString FindBox::CountLine(const FindResult& found)
+{
+    const auto count = static_cast<qulonglong>(found.Nodes.size());
+    switch (found.Kind) {
+    case FoundBy::Path:
+        return QStringLiteral("%1 found by path").arg(count);
+    case FoundBy::LettersInOrder:
+        return QStringLiteral("%1 found by letters in order").arg(count);
+    case FoundBy::Containing:
+        break;
+    }
+    return QStringLiteral("%1 found").arg(count);
+}
+
+QString FindBox::NothingFound(const QString& searched)
+{
+    if (searched.contains(QLatin1Char('.')))
+        return QStringLiteral("No path, member, type or value matches \"%1\"").arg(AsShown(searched));
+    return QStringLiteral("No member, type or value contains \"%1\"").arg(AsShown(searched));
+}
+
 void FindBox::Search()
 {
     const std::string typed = Entry->text().toStdString();
     const QString searched = QString::fromStdString(std::string(TrimmedQuery(typed)));
     const FindIndex& index = index_();
-    std::vector<NodeNumber> found;
+    FindResult found;
     if (searched.isEmpty()) {
         Count->clear();
         found_->ShowNothing();
-    } else if (found = index.Find(typed); found.empty()) {
+    } else if (found = index.Search(typed); found.Nodes.empty()) {
         Count->setText(QStringLiteral("Nothing found"));
-        found_->ShowMessage(QStringLiteral("No member, type or value contains \"%1\"").arg(AsShown(searched)));
+        found_->ShowMessage(NothingFound(searched));
     } else {
-        Count->setText(QStringLiteral("%1 found").arg(found.size()));
-        found_->ShowResults(index, std::move(found));
+        Count->setText(CountLine(found));
+        found_->ShowResults(index, std::move(found.Nodes));
     }
     // Read with the entry, so a screen reader hears it without leaving it.
     Entry->setAccessibleDescription(Count->text());

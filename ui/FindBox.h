@@ -44,6 +44,11 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The line above the results: how many, and by which kind of query.
+    static QString CountLine(const FindResult& found);
+    // The list's one line when nothing is found.
+    static QString NothingFound(const QString& searched);
+
 private:
     void Search();
     void Choose(int row);

@@ -289,6 +289,43 @@ private slots:
         QCOMPARE(Status(), status);
     }
 
+    // The count says which kind of query ran; Enter reveals the first line.
+    void kindsOfQueryAreNamedInTheCount_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("countEnd");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("path") << QStringLiteral("vias.drill") << QStringLiteral(" found by path")
+                              << QStringLiteral("B.signals.vias.drill [int: u]");
+        QTest::newRow("path with prefixes and root") << QStringLiteral("B.sig.vi.dr") << QStringLiteral(" found by path")
+                                                     << QStringLiteral("B.signals.vias.drill [int: u]");
+        QTest::newRow("path of a value") << QStringLiteral("layers.color.mag") << QStringLiteral(" found by path")
+                                         << QStringLiteral("L.layers.color [5 -> Magenta]");
+        QTest::newRow("letters in order") << QStringLiteral("sgnls") << QStringLiteral(" found by letters in order")
+                                          << QStringLiteral("B.signals() [UL_SIGNAL]");
+        QTest::newRow("plain") << QStringLiteral("drill") << QStringLiteral("108 found")
+                               << QStringLiteral("S.classes.drill [int: u] ");
+        QTest::newRow("one piece is plain") << QStringLiteral("drill.") << QStringLiteral("108 found")
+                                            << QStringLiteral("S.classes.drill [int: u] ");
+        QTest::newRow("path that finds nothing") << QStringLiteral("zz.qq") << QStringLiteral("Nothing found")
+                                                 << QStringLiteral("No path, member, type or value matches \"zz.qq\"");
+    }
+
+    void kindsOfQueryAreNamedInTheCount()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, countEnd);
+        QFETCH(QString, firstLine);
+        Find(query);
+        QVERIFY2(form->Finder->Count->text().endsWith(countEnd), qPrintable(form->Finder->Count->text()));
+        QCOMPARE(Line(0), firstLine);
+        if (countEnd == QStringLiteral("Nothing found"))
+            return;
+        QTest::keyClick(form->Finder->Entry, Qt::Key_Return);
+        const QString status = Status();
+        QVERIFY2(firstLine.startsWith(status.section(QLatin1Char(' '), 0, 0)), qPrintable(status));
+    }
+
     void screenReadersHearTheCountWithTheEntry_data()
     {
         QTest::addColumn<QString>("query");
@@ -298,7 +335,7 @@ private slots:
         QTest::newRow("zzqq") << QStringLiteral("zzqq") << QStringLiteral("Nothing found")
                               << QStringLiteral("Nothing found");
         // The entry then describes itself by its hint.
-        QTest::newRow("nothing typed") << QString() << QString() << QStringLiteral("Find a member, type or value");
+        QTest::newRow("nothing typed") << QString() << QString() << QStringLiteral("Find a member, type, value or path");
     }
 
     void screenReadersHearTheCountWithTheEntry()

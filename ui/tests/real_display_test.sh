@@ -90,6 +90,14 @@ xdotool key Return
 sleep 0.3
 check "Ctrl+F, magenta, Enter: the found value's path is copied" "L.layers.color" "$(copied)"
 
+xdotool key ctrl+f
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 30 vias.drill
+xdotool key Return
+sleep 0.3
+check "Ctrl+F, vias.drill, Enter: the via's drill is copied" "B.signals.vias.drill" "$(copied)"
+
 xdotool mousemove --window "$window" 200 150 click 3
 sleep 0.5
 xdotool key Down Down Return
