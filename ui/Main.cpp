@@ -8,6 +8,7 @@
 #include "TreeActions.h"
 #include "TypeTreeItem.h"
 #include "TypeTreeView.h"
+#include "WholeSubtree.h"
 #include "WindowIconPixels.h"
 
 #include <QApplication>
@@ -227,28 +228,6 @@ void TMainForm::TypeTreeChange()
     StatusPanel->setText(QString::fromStdString(BuildItemPath(SelectedNode())));
 }
 
-namespace {
-
-// Opening or closing a node selects it. The node is on screen already, and
-// scrolling to it would force the view to lay out the whole tree there and
-// then, once per node, rather than once before the next paint.
-class NoScrollToSelection {
-public:
-    explicit NoScrollToSelection(QAbstractItemView* view) : view_(view), was_(view->hasAutoScroll())
-    {
-        view_->setAutoScroll(false);
-    }
-    ~NoScrollToSelection() { view_->setAutoScroll(was_); }
-    NoScrollToSelection(const NoScrollToSelection&) = delete;
-    NoScrollToSelection& operator=(const NoScrollToSelection&) = delete;
-
-private:
-    QAbstractItemView* view_;
-    bool was_;
-};
-
-} // namespace
-
 // Qt also opens childless items when asked to. Such an item has nothing to
 // open and stays closed; filling it would hang the fallback row beneath a
 // leaf.
@@ -372,42 +351,13 @@ void TMainForm::ShowPopupMenu(const QPoint& viewportPos)
 
 void TMainForm::ExpandWholeSubtree()
 {
-    QTreeWidgetItem* top = TypeTree->currentItem();
+    TypeTreeItem* top = AsTypeTreeItem(TypeTree->currentItem());
     if (!top)
         return;
     const bool wasOpen = top->isExpanded();
-    // Fill every closed node below while it is still closed: the view keeps
-    // a record per open row and revisits all of them for every row added or
-    // removed, so filling open rows one by one would take minutes. (Filling
-    // never scrolls to the node it selects, which here would make the view
-    // open, and so refill, the node's closed parents.)
-    std::vector<QTreeWidgetItem*> pending{top};
-    while (!pending.empty()) {
-        QTreeWidgetItem* item = pending.back();
-        pending.pop_back();
-        TypeTreeItem* node = AsTypeTreeItem(item);
-        if (node && !item->isExpanded() && item->childCount() > 0)
-            FillNode(*node);
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            pending.push_back(item->child(i));
-    }
-    // Then open it all in one pass; everything is filled already. Opening
-    // the top through the view defers its layout, so the other openings only
-    // take note. Rows without children stay closed.
     {
-        const QSignalBlocker quiet(TypeTree);
-        if (top->childCount() > 0)
-            TypeTree->expandRecursively(TypeTree->indexFromItem(top), 0);
-        pending.push_back(top);
-        while (!pending.empty()) {
-            QTreeWidgetItem* item = pending.back();
-            pending.pop_back();
-            if (item->childCount() == 0)
-                continue;
-            item->setExpanded(true);
-            for (int i = 0; i < item->childCount(); ++i)
-                pending.push_back(item->child(i));
-        }
+        const NoScrollToSelection steady(TypeTree);
+        OpenWholeSubtree(*TypeTree, *top, CurrentFilter());
     }
     TypeTree->GrowColumnFor(top);
     TypeTree->scrollToItem(TypeTree->currentItem());

@@ -1,9 +1,14 @@
 #include "TypeTreeView.h"
 
+#include "TypeTreeItem.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -24,12 +29,33 @@ int TTypeTree::RowWidth(const QTreeWidgetItem* item, int depth) const
         rowPadding_ = std::max(0, sizeHintForIndex(indexFromItem(sample)).width()
                                       - fontMetrics().horizontalAdvance(sample->text(0)));
     }
-    const QString text = item->text(0);
+    const TypeTreeItem* node = AsTypeTreeItem(item);
+    const QString text = node ? node->ShownText() : item->text(0);
     auto width = textWidths_.constFind(text);
     if (width == textWidths_.cend())
-        width = textWidths_.insert(text, fontMetrics().horizontalAdvance(text));
+        width = textWidths_.insert(text, TextWidth(text));
     const int levels = depth + (rootIsDecorated() ? 1 : 0);
     return levels * indentation() + *width + std::max(rowPadding_, 0);
+}
+
+// Shaping is the dear part of measuring a text. In a fixed-pitch font, plain
+// printable ASCII needs none: it is as wide as its length in characters says
+// (rounded up, so a row is never cut short by a fraction of a pixel).
+int TTypeTree::TextWidth(const QString& text) const
+{
+    if (charWidth_ < 0) {
+        const QFontMetricsF metrics(font());
+        const qreal one = metrics.horizontalAdvance(QLatin1Char('x'));
+        const bool alike = QFontInfo(font()).fixedPitch()
+                           && metrics.horizontalAdvance(QStringLiteral("Wil.[ ]_(0")) == 10 * one
+                           && metrics.horizontalAdvance(QString(100, QLatin1Char('m'))) == 100 * one;
+        charWidth_ = alike ? one : 0;
+    }
+    const bool plain = std::all_of(text.cbegin(), text.cend(),
+                                   [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    if (charWidth_ > 0 && plain)
+        return qCeil(charWidth_ * static_cast<qreal>(text.size()));
+    return fontMetrics().horizontalAdvance(text);
 }
 
 void TTypeTree::changeEvent(QEvent* event)
@@ -37,6 +63,7 @@ void TTypeTree::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         textWidths_.clear();
         rowPadding_ = -1;
+        charWidth_ = -1;
     }
     QTreeWidget::changeEvent(event);
 }
@@ -44,7 +71,7 @@ void TTypeTree::changeEvent(QEvent* event)
 void TTypeTree::MeasureVisible(const QTreeWidgetItem* item, int depth, int& widest) const
 {
     widest = std::max(widest, RowWidth(item, depth));
-    if (!item->isExpanded())
+    if (item->childCount() == 0 || !item->isExpanded())
         return;
     for (int i = 0; i < item->childCount(); ++i)
         MeasureVisible(item->child(i), depth + 1, widest);

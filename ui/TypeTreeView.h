@@ -33,6 +33,7 @@ protected:
 
 private:
     int RowWidth(const QTreeWidgetItem* item, int depth) const;
+    int TextWidth(const QString& text) const;
     void MeasureVisible(const QTreeWidgetItem* item, int depth, int& widest) const;
     void SetContentWidth(int width);
 
@@ -42,6 +43,27 @@ private:
     // Measuring a text means shaping it, and the outline repeats a few
     // hundred texts thousands of times.
     mutable QHash<QString, int> textWidths_;
+    // Of every plain character, where the font makes them all alike; 0 where
+    // it does not, -1 before it is known.
+    mutable qreal charWidth_ = -1;
+};
+
+// Opening or closing a node selects it. The node is on screen already, and
+// scrolling to it would force the view to lay out the whole tree there and
+// then, once per node, rather than once before the next paint.
+class NoScrollToSelection {
+public:
+    explicit NoScrollToSelection(QAbstractItemView* view) : view_(view), was_(view->hasAutoScroll())
+    {
+        view_->setAutoScroll(false);
+    }
+    ~NoScrollToSelection() { view_->setAutoScroll(was_); }
+    NoScrollToSelection(const NoScrollToSelection&) = delete;
+    NoScrollToSelection& operator=(const NoScrollToSelection&) = delete;
+
+private:
+    QAbstractItemView* view_;
+    bool was_;
 };
 
 } // namespace tervain
