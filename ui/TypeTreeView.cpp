@@ -8,11 +8,27 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QtMath>
 
 #include <algorithm>
 
 namespace tervain {
+namespace {
+
+// The sideways offset that brings the stretch from left to right (in the
+// content's coordinates) into a view width wide, now scrolled to offset,
+// moving it as little as it must.
+int OffsetShowing(int offset, int width, int left, int right)
+{
+    if (left >= offset && right <= offset + width)
+        return offset;
+    if (left < offset || right - left > width)
+        return left;
+    return right - width;
+}
+
+} // namespace
 
 TTypeTree::TTypeTree(QWidget* parent) : QTreeWidget(parent)
 {
@@ -101,6 +117,34 @@ void TTypeTree::SetContentWidth(int width)
         return;
     contentWidth_ = width;
     header()->setMinimumSectionSize(width);
+}
+
+void TTypeTree::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QScrollBar* sideways = horizontalScrollBar();
+    const int before = sideways->value();
+    QTreeWidget::scrollTo(index, hint);
+    // New rows can bring scroll bars in or out, which the scroll area does
+    // only on its next turn; the view's width must be the one the row will
+    // be seen in.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    const QModelIndex row = index.siblingAtColumn(0);
+    const QRect cell = visualRect(row);
+    if (!cell.isValid())
+        return;
+    // Where the text begins, as the view has it, and where its first
+    // character ends; the expand button sits in the indentation before it.
+    const int textLeft = cell.left() + sideways->value();
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QString text = row.data().toString();
+    const int firstEnd = textLeft + margin + (text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text.front()));
+    const int start = model()->hasChildren(row) ? textLeft - indentation() : textLeft;
+    sideways->setValue(OffsetShowing(before, viewport()->width(), start, firstEnd));
+}
+
+void TTypeTree::scrollToItem(const QTreeWidgetItem* item, ScrollHint hint)
+{
+    scrollTo(indexFromItem(item), hint);
 }
 
 void TTypeTree::keyPressEvent(QKeyEvent* event)

@@ -21,6 +21,14 @@ public:
     void GrowColumnFor(QTreeWidgetItem* item);
     void FitColumnToRows();
 
+    // Scrolls up or down as asked, but sideways only as far as it takes to
+    // show where the row starts (its expand button, or else its first
+    // character), and not at all while that is in view: rows are wider than
+    // the view, and centring one would hide its name and everything above.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Qt's own version goes straight to the base class's scrollTo.
+    void scrollToItem(const QTreeWidgetItem* item, ScrollHint hint = EnsureVisible);
+
 signals:
     // The '*' key: open every node below the current one.
     void WholeSubtreeRequested();
