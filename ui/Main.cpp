@@ -159,10 +159,14 @@ void TMainForm::CreateStatusBar()
     StatusPanel = new QLabel(QStringLiteral("ShowItem"), StatusBar1);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     StatusPanel->setTextFormat(Qt::PlainText);
-    StatusPanel->setFixedWidth(250);
+    // The bar's last panel reaches its right edge at any width, as on the
+    // platform the window was designed on; the panel's designed width (250)
+    // would only place panels to its right. A long path is cut at the edge
+    // rather than widening the window.
+    StatusPanel->setSizePolicy(QSizePolicy::Ignored, StatusPanel->sizePolicy().verticalPolicy());
     // Clicks on the panel count as clicks on the bar.
     StatusPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    StatusBar1->addWidget(StatusPanel);
+    StatusBar1->addWidget(StatusPanel, 1);
     StatusBar1->installEventFilter(this);
     setStatusBar(StatusBar1);
 }
@@ -206,8 +210,7 @@ void TMainForm::CreatePopupMenu()
     CopyPath = more.CopyPath;
     CopyAsCode = more.CopyAsCode;
     Find = more.Find;
-    // The same as a click on the status line, rather than the row's raw text.
-    connect(CopyPath, &QAction::triggered, this, &TMainForm::StatusBar1Click);
+    connect(CopyPath, &QAction::triggered, this, &TMainForm::CopyPathClick);
     connect(CopyAsCode, &QAction::triggered, this, &TMainForm::CopyAsCodeClick);
     connect(Find, &QAction::triggered, this, &TMainForm::FindClick);
 }
@@ -279,6 +282,14 @@ void TMainForm::StatusBar1Click()
         return;
     const std::string text = ClipboardText(StatusPanel->text().toStdString());
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+// The same as a click on the status line, rather than the row's raw text;
+// but with no row selected there is no path, and the clipboard stays as it is.
+void TMainForm::CopyPathClick()
+{
+    if (SelectedNode())
+        StatusBar1Click();
 }
 
 void TMainForm::CopyAsCodeClick()
