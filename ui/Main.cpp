@@ -315,13 +315,15 @@ void TMainForm::FindClick()
     Finder->Open();
 }
 
-// Opens the way down as the user would, through the tree's own handlers.
+// Opens the way down as the user would, through the tree's own handlers; a
+// screen reader hears only of the found row.
 void TMainForm::RevealFound(const FindIndex& index, std::uint32_t node)
 {
+    const QuietForScreenReaders quiet(*TypeTree);
+    TypeTree->setFocus();
     TypeTreeReveal target(*TypeTree);
     if (TreeNode* found = Reveal(target, index.Location(node)))
         TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found), QAbstractItemView::PositionAtCenter);
-    TypeTree->setFocus();
 }
 
 void TMainForm::E3Click()
@@ -367,11 +369,14 @@ void TMainForm::ExpandWholeSubtree()
         return;
     const bool wasOpen = top->isExpanded();
     {
-        const NoScrollToSelection steady(TypeTree);
-        OpenWholeSubtree(*TypeTree, *top, CurrentFilter());
+        const QuietForScreenReaders quiet(*TypeTree);
+        {
+            const NoScrollToSelection steady(TypeTree);
+            OpenWholeSubtree(*TypeTree, *top, CurrentFilter());
+        }
+        TypeTree->GrowColumnFor(top);
+        TypeTree->scrollToItem(TypeTree->currentItem());
     }
-    TypeTree->GrowColumnFor(top);
-    TypeTree->scrollToItem(TypeTree->currentItem());
     if (!wasOpen)
         AnnounceOpenState(*TypeTree, *top);
 }

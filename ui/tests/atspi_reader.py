@@ -154,6 +154,25 @@ def on_expanded(event):
 
 pyatspi.Registry.registerEventListener(on_expanded, "object:state-changed:expanded")
 
+focus_events = []
+
+
+def on_focus(event):
+    """Every object that gains the focus, as a focus event or a focused state."""
+    if event.type.startswith("focus") or event.detail1 == 1:
+        focus_events.append((event.source.getRole(), event.source.name))
+
+
+pyatspi.Registry.registerEventListener(on_focus, "focus:")
+pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+
+
+def pause(seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump()
+        time.sleep(0.05)
+
 # The version boxes.
 check("box Eagle 3 only is there", True, box("Eagle 3 only") is not None)
 check("box Eagle 4 only is there", True, box("Eagle 4 only") is not None)
@@ -216,6 +235,22 @@ check("first leaf under area is current", leaf, settle(current_name, becomes(lea
 check("after * a leaf is neither open nor openable", (False, False), open_state(row_named(leaf)))
 
 check("no placeholder row is ever on show", [], [r.name for r in rows() if r.name.startswith("dummy")])
+
+# Revealing a found member deep in another root: of the rows opened on the
+# way, only the found one is heard of.
+keys("ctrl+f")
+subprocess.run(["xdotool", "type", "--delay", "40", "clearance"], check=True)
+pause(0.5)
+del focus_events[:]
+keys("Return")
+found = "clearance [int: u]"
+check("Enter reveals S.classes.clearance", found,
+      (settle(current_name, lambda name: (name or "").rstrip() == found) or "").rstrip())
+pause(0.5)
+check("revealing it sends focus events only for the found row", [found],
+      sorted({name.rstrip() for role, name in focus_events if role in ROW_ROLES}))
+check("the found row is the last to gain the focus", found,
+      focus_events[-1][1].rstrip() if focus_events else None)
 
 print(f"{passed} passed, {failed} failed")
 sys.exit(1 if failed else 0)
