@@ -2,11 +2,14 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QPointer>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QStatusBar>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace tervain {
 namespace {
@@ -48,7 +51,58 @@ bool SendExpandedToAtSpi(QAccessibleInterface& row, bool expanded)
     return bridge.send(signal);
 }
 
+int quietDepth = 0;
+// Objects whose names changed while quiet, to be told once at the end.
+QList<QPointer<QObject>> renamed;
+
+// Stands in for the platform's bridge while quiet. Qt has brought its own
+// picture of the tree up to date before it gets here; only the telling is
+// held back.
+void HoldBack(QAccessibleEvent* event)
+{
+    QObject* source = event->object();
+    if (event->type() == QAccessible::NameChanged && event->child() < 0 && source
+        && !renamed.contains(source)) {
+        renamed.append(source);
+    }
+}
+
 } // namespace
+
+QuietForScreenReaders::QuietForScreenReaders(QTreeWidget& tree)
+    : tree_(tree), current_(tree.currentIndex()), hadFocus_(tree.hasFocus())
+{
+    if (quietDepth++ == 0)
+        QAccessible::installUpdateHandler(HoldBack);
+}
+
+QuietForScreenReaders::~QuietForScreenReaders()
+{
+    if (--quietDepth > 0)
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    const QList<QPointer<QObject>> names = std::exchange(renamed, {});
+    if (!QAccessible::isActive())
+        return;
+    for (QObject* source : names) {
+        if (source) {
+            QAccessibleEvent named(source, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
+    }
+    if (!tree_.hasFocus() || (hadFocus_ && tree_.currentIndex() == current_))
+        return;
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree_);
+    if (QAccessibleInterface* row = view ? view->focusChild() : nullptr) {
+        QAccessibleEvent focus(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+bool QuietForScreenReaders::Active()
+{
+    return quietDepth > 0;
+}
 
 void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e3, QCheckBox& e4)
 {
@@ -70,7 +124,7 @@ void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e
 void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item)
 {
     // A row without children has nothing to open, whatever the view thinks.
-    if (!QAccessible::isActive() || item.childCount() == 0)
+    if (!QAccessible::isActive() || QuietForScreenReaders::Active() || item.childCount() == 0)
         return;
     QAccessibleInterface* row = RowInterface(tree, item);
     if (!row || SendExpandedToAtSpi(*row, item.isExpanded()))

@@ -4,6 +4,8 @@
 // themselves: names and key hints for the controls, and the opening and
 // closing of rows. (The selected row describes itself by its path.)
 
+#include <QPersistentModelIndex>
+
 class QCheckBox;
 class QStatusBar;
 class QTreeWidget;
@@ -18,5 +20,27 @@ void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e
 // Tells screen readers that item has just opened or closed, once the
 // handlers have filled or emptied it. Qt itself says nothing about it.
 void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item);
+
+// While one lives, screen readers are not told of each change the window
+// makes: opening rows by the thousand, or the way down to a found row, would
+// otherwise send an event (or several) for every row filled, opened and
+// selected on the way, each spoken in turn. When the last one ends, they are
+// told what stands: the names that changed, once each, and, if the tree has
+// the focus and it moved to another row (or came to the tree meanwhile),
+// the current row as the focus.
+class QuietForScreenReaders {
+public:
+    explicit QuietForScreenReaders(QTreeWidget& tree);
+    ~QuietForScreenReaders();
+    QuietForScreenReaders(const QuietForScreenReaders&) = delete;
+    QuietForScreenReaders& operator=(const QuietForScreenReaders&) = delete;
+
+    static bool Active();
+
+private:
+    QTreeWidget& tree_;
+    QPersistentModelIndex current_;
+    bool hadFocus_;
+};
 
 } // namespace tervain

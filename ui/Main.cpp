@@ -8,6 +8,7 @@
 #include "TreeActions.h"
 #include "TypeTreeItem.h"
 #include "TypeTreeView.h"
+#include "WholeSubtree.h"
 #include "WindowIconPixels.h"
 
 #include <QApplication>
@@ -158,10 +159,14 @@ void TMainForm::CreateStatusBar()
     StatusPanel = new QLabel(QStringLiteral("ShowItem"), StatusBar1);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     StatusPanel->setTextFormat(Qt::PlainText);
-    StatusPanel->setFixedWidth(250);
+    // The bar's last panel reaches its right edge at any width, as on the
+    // platform the window was designed on; the panel's designed width (250)
+    // would only place panels to its right. A long path is cut at the edge
+    // rather than widening the window.
+    StatusPanel->setSizePolicy(QSizePolicy::Ignored, StatusPanel->sizePolicy().verticalPolicy());
     // Clicks on the panel count as clicks on the bar.
     StatusPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    StatusBar1->addWidget(StatusPanel);
+    StatusBar1->addWidget(StatusPanel, 1);
     StatusBar1->installEventFilter(this);
     setStatusBar(StatusBar1);
 }
@@ -205,8 +210,7 @@ void TMainForm::CreatePopupMenu()
     CopyPath = more.CopyPath;
     CopyAsCode = more.CopyAsCode;
     Find = more.Find;
-    // The same as a click on the status line, rather than the row's raw text.
-    connect(CopyPath, &QAction::triggered, this, &TMainForm::StatusBar1Click);
+    connect(CopyPath, &QAction::triggered, this, &TMainForm::CopyPathClick);
     connect(CopyAsCode, &QAction::triggered, this, &TMainForm::CopyAsCodeClick);
     connect(Find, &QAction::triggered, this, &TMainForm::FindClick);
 }
@@ -226,28 +230,6 @@ void TMainForm::TypeTreeChange()
 {
     StatusPanel->setText(QString::fromStdString(BuildItemPath(SelectedNode())));
 }
-
-namespace {
-
-// Opening or closing a node selects it. The node is on screen already, and
-// scrolling to it would force the view to lay out the whole tree there and
-// then, once per node, rather than once before the next paint.
-class NoScrollToSelection {
-public:
-    explicit NoScrollToSelection(QAbstractItemView* view) : view_(view), was_(view->hasAutoScroll())
-    {
-        view_->setAutoScroll(false);
-    }
-    ~NoScrollToSelection() { view_->setAutoScroll(was_); }
-    NoScrollToSelection(const NoScrollToSelection&) = delete;
-    NoScrollToSelection& operator=(const NoScrollToSelection&) = delete;
-
-private:
-    QAbstractItemView* view_;
-    bool was_;
-};
-
-} // namespace
 
 // Qt also opens childless items when asked to. Such an item has nothing to
 // open and stays closed; filling it would hang the fallback row beneath a
@@ -302,6 +284,14 @@ void TMainForm::StatusBar1Click()
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
+// The same as a click on the status line, rather than the row's raw text;
+// but with no row selected there is no path, and the clipboard stays as it is.
+void TMainForm::CopyPathClick()
+{
+    if (SelectedNode())
+        StatusBar1Click();
+}
+
 void TMainForm::CopyAsCodeClick()
 {
     if (const TypeTreeItem* node = SelectedNode())
@@ -326,13 +316,15 @@ void TMainForm::FindClick()
     Finder->Open();
 }
 
-// Opens the way down as the user would, through the tree's own handlers.
+// Opens the way down as the user would, through the tree's own handlers; a
+// screen reader hears only of the found row.
 void TMainForm::RevealFound(const FindIndex& index, std::uint32_t node)
 {
+    const QuietForScreenReaders quiet(*TypeTree);
+    TypeTree->setFocus();
     TypeTreeReveal target(*TypeTree);
     if (TreeNode* found = Reveal(target, index.Location(node)))
         TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found), QAbstractItemView::PositionAtCenter);
-    TypeTree->setFocus();
 }
 
 void TMainForm::E3Click()
@@ -373,45 +365,19 @@ void TMainForm::ShowPopupMenu(const QPoint& viewportPos)
 
 void TMainForm::ExpandWholeSubtree()
 {
-    QTreeWidgetItem* top = TypeTree->currentItem();
+    TypeTreeItem* top = AsTypeTreeItem(TypeTree->currentItem());
     if (!top)
         return;
     const bool wasOpen = top->isExpanded();
-    // Fill every closed node below while it is still closed: the view keeps
-    // a record per open row and revisits all of them for every row added or
-    // removed, so filling open rows one by one would take minutes. (Filling
-    // never scrolls to the node it selects, which here would make the view
-    // open, and so refill, the node's closed parents.)
-    std::vector<QTreeWidgetItem*> pending{top};
-    while (!pending.empty()) {
-        QTreeWidgetItem* item = pending.back();
-        pending.pop_back();
-        TypeTreeItem* node = AsTypeTreeItem(item);
-        if (node && !item->isExpanded() && item->childCount() > 0)
-            FillNode(*node);
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            pending.push_back(item->child(i));
-    }
-    // Then open it all in one pass; everything is filled already. Opening
-    // the top through the view defers its layout, so the other openings only
-    // take note. Rows without children stay closed.
     {
-        const QSignalBlocker quiet(TypeTree);
-        if (top->childCount() > 0)
-            TypeTree->expandRecursively(TypeTree->indexFromItem(top), 0);
-        pending.push_back(top);
-        while (!pending.empty()) {
-            QTreeWidgetItem* item = pending.back();
-            pending.pop_back();
-            if (item->childCount() == 0)
-                continue;
-            item->setExpanded(true);
-            for (int i = 0; i < item->childCount(); ++i)
-                pending.push_back(item->child(i));
+        const QuietForScreenReaders quiet(*TypeTree);
+        {
+            const NoScrollToSelection steady(TypeTree);
+            OpenWholeSubtree(*TypeTree, *top, CurrentFilter());
         }
+        TypeTree->GrowColumnFor(top);
+        TypeTree->scrollToItem(TypeTree->currentItem());
     }
-    TypeTree->GrowColumnFor(top);
-    TypeTree->scrollToItem(TypeTree->currentItem());
     if (!wasOpen)
         AnnounceOpenState(*TypeTree, *top);
 }

@@ -62,6 +62,7 @@ public slots:
     void E3Click();
     void E4Click();
     void EmailClick();
+    void CopyPathClick();
     void CopyAsCodeClick();
     void FindClick();
 

@@ -5,6 +5,9 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace tervain {
 namespace {
@@ -14,23 +17,52 @@ QString ToQString(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// The outline repeats a few hundred texts thousands of times: rows with the
+// same text share one copy of it, made once.
+const QString& SharedText(std::string_view text)
+{
+    static std::unordered_map<std::string, QString, TextHash, std::equal_to<>> texts;
+    auto found = texts.find(text);
+    if (found == texts.end())
+        found = texts.emplace(std::string(text), ToQString(text)).first;
+    return found->second;
+}
+
 } // namespace
 
 TypeTreeItem::TypeTreeItem(std::string_view text)
-    : QTreeWidgetItem(QStringList{ToQString(text)}, QTreeWidgetItem::UserType)
+    : QTreeWidgetItem(QTreeWidgetItem::UserType), text_(SharedText(text))
 {
 }
 
 QVariant TypeTreeItem::data(int column, int role) const
 {
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return text_;
     if (role == Qt::AccessibleDescriptionRole && column == 0 && isSelected())
         return QString::fromStdString(BuildItemPath(this));
     return QTreeWidgetItem::data(column, role);
 }
 
+void TypeTreeItem::setData(int column, int role, const QVariant& value)
+{
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        text_ = value.toString();
+        // Qt's own copy is what tells the view of the change.
+        if (!treeWidget())
+            return;
+    }
+    QTreeWidgetItem::setData(column, role, value);
+}
+
 std::string TypeTreeItem::Text() const
 {
-    return text(0).toStdString();
+    return text_.toStdString();
 }
 
 TypeTreeItem* TypeTreeItem::Parent() const
@@ -141,6 +173,12 @@ void TypeTreeReveal::Close(TreeNode& node)
 TypeTreeItem* AsTypeTreeItem(QTreeWidgetItem* item)
 {
     return item && item->type() == QTreeWidgetItem::UserType ? static_cast<TypeTreeItem*>(item)
+                                                              : nullptr;
+}
+
+const TypeTreeItem* AsTypeTreeItem(const QTreeWidgetItem* item)
+{
+    return item && item->type() == QTreeWidgetItem::UserType ? static_cast<const TypeTreeItem*>(item)
                                                               : nullptr;
 }
 

@@ -19,6 +19,10 @@ public:
     // The selected row's description is its path, so that a screen reader
     // reads the path with the row; asked for only when one does.
     QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
+
+    // The same as text(0), without a copy through QVariant.
+    const QString& ShownText() const { return text_; }
 
     std::string Text() const override;
     TypeTreeItem* Parent() const override;
@@ -37,6 +41,10 @@ public:
 private:
     void TakeOver(QTreeWidgetItem* fresh);
 
+    // The row's text lives here rather than in Qt's tables of item data,
+    // which cost two allocations per row; a row made away from the view
+    // then costs none for its text, which it shares with every row alike.
+    QString text_;
     bool updating_ = false;
     int doomed_ = 0;
     QList<QTreeWidgetItem*> pending_;
@@ -70,5 +78,6 @@ private:
 
 // The TreeNode behind an item of a tree filled through TypeTreeRoots.
 TypeTreeItem* AsTypeTreeItem(QTreeWidgetItem* item);
+const TypeTreeItem* AsTypeTreeItem(const QTreeWidgetItem* item);
 
 } // namespace tervain

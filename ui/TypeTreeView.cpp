@@ -1,13 +1,34 @@
 #include "TypeTreeView.h"
 
+#include "TypeTreeItem.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QtMath>
 
 #include <algorithm>
 
 namespace tervain {
+namespace {
+
+// The sideways offset that brings the stretch from left to right (in the
+// content's coordinates) into a view width wide, now scrolled to offset,
+// moving it as little as it must.
+int OffsetShowing(int offset, int width, int left, int right)
+{
+    if (left >= offset && right <= offset + width)
+        return offset;
+    if (left < offset || right - left > width)
+        return left;
+    return right - width;
+}
+
+} // namespace
 
 TTypeTree::TTypeTree(QWidget* parent) : QTreeWidget(parent)
 {
@@ -24,12 +45,33 @@ int TTypeTree::RowWidth(const QTreeWidgetItem* item, int depth) const
         rowPadding_ = std::max(0, sizeHintForIndex(indexFromItem(sample)).width()
                                       - fontMetrics().horizontalAdvance(sample->text(0)));
     }
-    const QString text = item->text(0);
+    const TypeTreeItem* node = AsTypeTreeItem(item);
+    const QString text = node ? node->ShownText() : item->text(0);
     auto width = textWidths_.constFind(text);
     if (width == textWidths_.cend())
-        width = textWidths_.insert(text, fontMetrics().horizontalAdvance(text));
+        width = textWidths_.insert(text, TextWidth(text));
     const int levels = depth + (rootIsDecorated() ? 1 : 0);
     return levels * indentation() + *width + std::max(rowPadding_, 0);
+}
+
+// Shaping is the dear part of measuring a text. In a fixed-pitch font, plain
+// printable ASCII needs none: it is as wide as its length in characters says
+// (rounded up, so a row is never cut short by a fraction of a pixel).
+int TTypeTree::TextWidth(const QString& text) const
+{
+    if (charWidth_ < 0) {
+        const QFontMetricsF metrics(font());
+        const qreal one = metrics.horizontalAdvance(QLatin1Char('x'));
+        const bool alike = QFontInfo(font()).fixedPitch()
+                           && metrics.horizontalAdvance(QStringLiteral("Wil.[ ]_(0")) == 10 * one
+                           && metrics.horizontalAdvance(QString(100, QLatin1Char('m'))) == 100 * one;
+        charWidth_ = alike ? one : 0;
+    }
+    const bool plain = std::all_of(text.cbegin(), text.cend(),
+                                   [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    if (charWidth_ > 0 && plain)
+        return qCeil(charWidth_ * static_cast<qreal>(text.size()));
+    return fontMetrics().horizontalAdvance(text);
 }
 
 void TTypeTree::changeEvent(QEvent* event)
@@ -37,6 +79,7 @@ void TTypeTree::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         textWidths_.clear();
         rowPadding_ = -1;
+        charWidth_ = -1;
     }
     QTreeWidget::changeEvent(event);
 }
@@ -44,7 +87,7 @@ void TTypeTree::changeEvent(QEvent* event)
 void TTypeTree::MeasureVisible(const QTreeWidgetItem* item, int depth, int& widest) const
 {
     widest = std::max(widest, RowWidth(item, depth));
-    if (!item->isExpanded())
+    if (item->childCount() == 0 || !item->isExpanded())
         return;
     for (int i = 0; i < item->childCount(); ++i)
         MeasureVisible(item->child(i), depth + 1, widest);
@@ -74,6 +117,34 @@ void TTypeTree::SetContentWidth(int width)
         return;
     contentWidth_ = width;
     header()->setMinimumSectionSize(width);
+}
+
+void TTypeTree::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QScrollBar* sideways = horizontalScrollBar();
+    const int before = sideways->value();
+    QTreeWidget::scrollTo(index, hint);
+    // New rows can bring scroll bars in or out, which the scroll area does
+    // only on its next turn; the view's width must be the one the row will
+    // be seen in.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    const QModelIndex row = index.siblingAtColumn(0);
+    const QRect cell = visualRect(row);
+    if (!cell.isValid())
+        return;
+    // Where the text begins, as the view has it, and where its first
+    // character ends; the expand button sits in the indentation before it.
+    const int textLeft = cell.left() + sideways->value();
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QString text = row.data().toString();
+    const int firstEnd = textLeft + margin + (text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text.front()));
+    const int start = model()->hasChildren(row) ? textLeft - indentation() : textLeft;
+    sideways->setValue(OffsetShowing(before, viewport()->width(), start, firstEnd));
+}
+
+void TTypeTree::scrollToItem(const QTreeWidgetItem* item, ScrollHint hint)
+{
+    scrollTo(indexFromItem(item), hint);
 }
 
 void TTypeTree::keyPressEvent(QKeyEvent* event)

@@ -21,6 +21,14 @@ public:
     void GrowColumnFor(QTreeWidgetItem* item);
     void FitColumnToRows();
 
+    // Scrolls up or down as asked, but sideways only as far as it takes to
+    // show where the row starts (its expand button, or else its first
+    // character), and not at all while that is in view: rows are wider than
+    // the view, and centring one would hide its name and everything above.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Qt's own version goes straight to the base class's scrollTo.
+    void scrollToItem(const QTreeWidgetItem* item, ScrollHint hint = EnsureVisible);
+
 signals:
     // The '*' key: open every node below the current one.
     void WholeSubtreeRequested();
@@ -33,6 +41,7 @@ protected:
 
 private:
     int RowWidth(const QTreeWidgetItem* item, int depth) const;
+    int TextWidth(const QString& text) const;
     void MeasureVisible(const QTreeWidgetItem* item, int depth, int& widest) const;
     void SetContentWidth(int width);
 
@@ -42,6 +51,27 @@ private:
     // Measuring a text means shaping it, and the outline repeats a few
     // hundred texts thousands of times.
     mutable QHash<QString, int> textWidths_;
+    // Of every plain character, where the font makes them all alike; 0 where
+    // it does not, -1 before it is known.
+    mutable qreal charWidth_ = -1;
+};
+
+// Opening or closing a node selects it. The node is on screen already, and
+// scrolling to it would force the view to lay out the whole tree there and
+// then, once per node, rather than once before the next paint.
+class NoScrollToSelection {
+public:
+    explicit NoScrollToSelection(QAbstractItemView* view) : view_(view), was_(view->hasAutoScroll())
+    {
+        view_->setAutoScroll(false);
+    }
+    ~NoScrollToSelection() { view_->setAutoScroll(was_); }
+    NoScrollToSelection(const NoScrollToSelection&) = delete;
+    NoScrollToSelection& operator=(const NoScrollToSelection&) = delete;
+
+private:
+    QAbstractItemView* view_;
+    bool was_;
 };
 
 } // namespace tervain

@@ -132,7 +132,8 @@ private slots:
 
         QCOMPARE(form->Panel1->height(), 25);
         QCOMPARE(form->StatusBar1->height(), 25);
-        QCOMPARE(form->StatusPanel->width(), 250);
+        // The bar's only panel is its last, and so spans the bar.
+        QVERIFY(form->StatusPanel->width() > 250);
         QCOMPARE(form->StatusBar1->toolTip(), QStringLiteral("left click copies content to clipboard"));
 
         QCOMPARE(form->E3->text(), QStringLiteral("Eagle 3 only"));
@@ -365,8 +366,13 @@ private slots:
         QTest::newRow("Copy path item") << drill << "CopyPath" << "B.signals.vias.drill";
         QTest::newRow("Ctrl+Shift+C") << drill << "Ctrl+Shift+C" << code;
         QTest::newRow("Copy as code item") << drill << "CopyAsCode" << code;
-        QTest::newRow("Ctrl+C before any selection") << QStringList{} << "Ctrl+C" << "ShowItem";
+        QTest::newRow("Ctrl+C before any selection") << QStringList{} << "Ctrl+C" << "untouched";
+        QTest::newRow("Copy path item before any selection") << QStringList{} << "CopyPath" << "untouched";
         QTest::newRow("Ctrl+Shift+C with nothing selected") << QStringList{} << "Ctrl+Shift+C" << "untouched";
+        QTest::newRow("Copy as code item with nothing selected") << QStringList{} << "CopyAsCode" << "untouched";
+        QTest::newRow("Ctrl+C on a root") << QStringList{"board(B) [UL_BOARD]"} << "Ctrl+C" << "B.";
+        QTest::newRow("status line click before any selection") << QStringList{} << "status" << "ShowItem";
+        QTest::newRow("status line click on a member") << drill << "status" << "B.signals.vias.drill";
     }
 
     void copyKeysAndItems()
@@ -380,6 +386,8 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
         if (how.startsWith("Ctrl"))
             QTest::keySequence(form->TypeTree, QKeySequence(how));
+        else if (how == "status")
+            QTest::mouseClick(form->StatusBar1, Qt::LeftButton, {}, QPoint(40, 12));
         else
             form->findChild<QAction*>(how)->trigger();
         QTEST(QGuiApplication::clipboard()->text(), "copied");

@@ -154,6 +154,25 @@ def on_expanded(event):
 
 pyatspi.Registry.registerEventListener(on_expanded, "object:state-changed:expanded")
 
+focus_events = []
+
+
+def on_focus(event):
+    """Every object that gains the focus, as a focus event or a focused state."""
+    if event.type.startswith("focus") or event.detail1 == 1:
+        focus_events.append((event.source.getRole(), event.source.name))
+
+
+pyatspi.Registry.registerEventListener(on_focus, "focus:")
+pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+
+
+def pause(seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump()
+        time.sleep(0.05)
+
 # The version boxes.
 check("box Eagle 3 only is there", True, box("Eagle 3 only") is not None)
 check("box Eagle 4 only is there", True, box("Eagle 4 only") is not None)
@@ -219,16 +238,16 @@ check("no placeholder row is ever on show", [], [r.name for r in rows() if r.nam
 
 # The find box: the keys stay in the entry while the results change, and the
 # chosen result is the list's active descendant, never the focus.
-focus_events = []
+entry_focus_events = []
 chosen_events = []
 description_events = []
 
 
-def on_focus(event):
+def on_entry_focus(event):
     if event.type.startswith("focus") or event.detail1 == 1:
-        focus_events.append((event.source.getRole(), event.source.name))
+        entry_focus_events.append((event.source.getRole(), event.source.name))
     elif event.source.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
-        focus_events.append(("lost", event.source.name))
+        entry_focus_events.append(("lost", event.source.name))
 
 
 def on_chosen(event):
@@ -239,7 +258,7 @@ def on_description(event):
     description_events.append(event.source.description)
 
 
-pyatspi.Registry.registerEventListener(on_focus, "focus:", "object:state-changed:focused")
+pyatspi.Registry.registerEventListener(on_entry_focus, "focus:", "object:state-changed:focused")
 pyatspi.Registry.registerEventListener(on_chosen, "object:active-descendant-changed")
 pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
 
@@ -274,14 +293,14 @@ deadline = time.monotonic() + 0.5
 while time.monotonic() < deadline:
     pump()
     time.sleep(0.05)
-del focus_events[:]
+del entry_focus_events[:]
 del chosen_events[:]
 keys("d", "r", "i", "l", "l")
 check("the count is the entry's description", "108 found", settle(description, becomes("108 found")))
 first = results.getChildAtIndex(0).name if results and results.childCount else None
 check("the first result is the list's active descendant", ("Results", first),
       settle(lambda: chosen_events[-1] if chosen_events else None, becomes(("Results", first))))
-check("typing leaves the focus in the entry: no focus event elsewhere", [], focus_events)
+check("typing leaves the focus in the entry: no focus event elsewhere", [], entry_focus_events)
 check("the entry still has the focus", True, has(entry, pyatspi.STATE_FOCUSED))
 check("the entry is the only object claiming the focus",
       [], [results.getChildAtIndex(i).name for i in range(min(results.childCount, 10))
@@ -293,15 +312,31 @@ keys("Down")
 second = results.getChildAtIndex(1).name if results.childCount > 1 else None
 check("Down makes the second result the active descendant", ("Results", second),
       settle(lambda: chosen_events[-1] if chosen_events else None, becomes(("Results", second))))
-check("Down leaves the focus in the entry", [], focus_events)
+check("Down leaves the focus in the entry", [], entry_focus_events)
 
 del description_events[:]
 keys("x")
 check("the description follows the search", "Nothing found", settle(description, becomes("Nothing found")))
 check("and its change is announced", True,
       settle(lambda: "Nothing found" in description_events, becomes(True)))
-check("no focus event while typing on", [], focus_events)
+check("no focus event while typing on", [], entry_focus_events)
 keys("Escape")
+
+# Revealing a found member deep in another root: of the rows opened on the
+# way, only the found one is heard of.
+keys("ctrl+f")
+subprocess.run(["xdotool", "type", "--delay", "40", "clearance"], check=True)
+pause(0.5)
+del focus_events[:]
+keys("Return")
+found = "clearance [int: u]"
+check("Enter reveals S.classes.clearance", found,
+      (settle(current_name, lambda name: (name or "").rstrip() == found) or "").rstrip())
+pause(0.5)
+check("revealing it sends focus events only for the found row", [found],
+      sorted({name.rstrip() for role, name in focus_events if role in ROW_ROLES}))
+check("the found row is the last to gain the focus", found,
+      focus_events[-1][1].rstrip() if focus_events else None)
 
 print(f"{passed} passed, {failed} failed")
 sys.exit(1 if failed else 0)

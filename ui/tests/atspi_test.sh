@@ -13,22 +13,11 @@ if [ -z "${TERVAIN_OWN_SESSION_BUS:-}" ]; then
 fi
 
 source "$here/own_x_server.sh"
-logs+=("accessibility bus:bus.log" "program:program.log")
-
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
+source "$here/own_atspi_bus.sh"
+logs+=("program:program.log")
 
 start_x_server
-
-# Started here rather than on demand, so that it ends with the test.
-/usr/libexec/at-spi-bus-launcher --launch-immediately > "$work/bus.log" 2>&1 &
-pids+=($!)
-bus_up() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true
-}
-for _ in $(seq 100); do bus_up && break; sleep 0.1; done
-bus_up || { echo "FAIL the accessibility bus did not start"; exit 1; }
+start_atspi_bus
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" > "$work/program.log" 2>&1 &
 pids+=($!)

@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Drives the real program on its own X server from outside, as a user would:
-# clicks and keys through xdotool, the clipboard read by another process, and
-# the mail link caught by a stand-in xdg-open.
+# clicks and keys through xdotool, the clipboard read by another process, the
+# mail link caught by a stand-in xdg-open, and where things are on screen read
+# over the accessibility bus, as a screen reader reads them.
 set -euo pipefail
 
 program=$1
 address=$2
 here=$(cd "$(dirname "$0")" && pwd)
+
+# The session bus lives exactly as long as the rest of this script.
+if [ -z "${TERVAIN_OWN_SESSION_BUS:-}" ]; then
+    TERVAIN_OWN_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
 source "$here/own_x_server.sh"
+source "$here/own_atspi_bus.sh"
 logs+=("program:program.log")
 
+checks=0
 failures=0
 check() { # name expected actual
+    checks=$((checks + 1))
     if [ "$2" == "$3" ]; then
         echo "ok   $1"
     else
@@ -21,6 +31,7 @@ check() { # name expected actual
 }
 
 start_x_server
+start_atspi_bus
 export QT_QPA_PLATFORM=xcb
 
 start() { # PATH for the program
@@ -117,5 +128,39 @@ for case in "no launcher at all|$work" "xdg-open fails|$work/failing:$PATH"; do
         "$(xdotool search --onlyvisible --name '^Tervain v1\.0$' | wc -l)"
 done
 
-echo "$((8 - failures)) passed, $failures failed"
+# Where things land on screen, read as a screen reader reads them (Debian's
+# own Python: pyatspi comes as a Debian package, not for any other).
+places() { timeout 30 /usr/bin/python3 "$here/atspi_places.py" "$1"; }
+inside() { # name left width outer_left outer_width
+    if [ "$2" -ge "$4" ] && [ "$2" -lt $(($4 + $5)) ]; then
+        echo yes
+    else
+        echo "no: $1 at $2, outer $4..$(($4 + $5))"
+    fi
+}
+stop
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start "$PATH"
+xdotool windowfocus --sync "$window"
+xdotool key End asterisk
+sleep 0.5
+xdotool key ctrl+f
+sleep 0.3
+xdotool type --delay 30 "no swap"
+xdotool key Return
+sleep 0.5
+read -r row_x row_width tree_x tree_width < <(places row)
+check "after End, *: the found row no swap starts inside the tree's view" yes \
+    "$(inside row "$row_x" "$row_width" "$tree_x" "$tree_width")"
+
+xdotool windowmove --sync "$window" 0 196
+xdotool windowsize --sync "$window" 900 243
+sleep 0.5
+read -r panel_x panel_width bar_x bar_width < <(places status)
+# Only the size grip and a few pixels of margin lie beyond the panel.
+check "at 900 pixels the status panel spans the bar" yes \
+    "$([ "$bar_width" -eq 900 ] && [ $((bar_x + bar_width - panel_x - panel_width)) -le 30 ] \
+        && echo yes || echo "no: panel $panel_x+$panel_width, bar $bar_x+$bar_width")"
+
+echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,97 @@
+#include "WholeSubtree.h"
+
+#include "TypeTreeItem.h"
+
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+#include <unordered_set>
+#include <vector>
+
+namespace tervain {
+namespace {
+
+// Rows that are open already hold their children; every other row with
+// children holds only a placeholder.
+std::unordered_set<const QTreeWidgetItem*> OpenRowsBelow(const QTreeWidgetItem& top)
+{
+    std::unordered_set<const QTreeWidgetItem*> open;
+    std::vector<const QTreeWidgetItem*> pending{&top};
+    while (!pending.empty()) {
+        const QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        if (!item->isExpanded())
+            continue;
+        open.insert(item);
+        for (int i = 0; i < item->childCount(); ++i)
+            pending.push_back(item->child(i));
+    }
+    return open;
+}
+
+// Fills the closed nodes among items and below them, in outline order, and
+// returns the last node filled (or none).
+TypeTreeItem* FillClosed(const QList<QTreeWidgetItem*>& items,
+                         const std::unordered_set<const QTreeWidgetItem*>& open, VersionFilter filter)
+{
+    TypeTreeItem* last = nullptr;
+    std::vector<QTreeWidgetItem*> pending(items.rbegin(), items.rend());
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        TypeTreeItem* node = AsTypeTreeItem(item);
+        if (node && item->childCount() > 0 && !open.contains(item)) {
+            PopulateNode(*node, filter);
+            last = node;
+        }
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            pending.push_back(item->child(i));
+    }
+    return last;
+}
+
+// Opens top and every row below it that has children, in one layout: opening
+// top through the view defers its layout, so the other openings only take
+// note of themselves.
+void OpenAll(QTreeWidget& tree, QTreeWidgetItem& top)
+{
+    if (top.childCount() == 0)
+        return;
+    const QSignalBlocker quiet(tree);
+    tree.expandRecursively(tree.indexFromItem(&top), 0);
+    std::vector<QTreeWidgetItem*> pending{&top};
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        item->setExpanded(true);
+        for (int i = 0; i < item->childCount(); ++i) {
+            if (item->child(i)->childCount() > 0)
+                pending.push_back(item->child(i));
+        }
+    }
+}
+
+} // namespace
+
+void OpenWholeSubtree(QTreeWidget& tree, TypeTreeItem& top, VersionFilter filter)
+{
+    const std::unordered_set<const QTreeWidgetItem*> open = OpenRowsBelow(top);
+    TypeTreeItem* last = nullptr;
+    if (!open.contains(&top) && top.childCount() > 0) {
+        PopulateNode(top, filter);
+        last = &top;
+    }
+    // Below top the nodes are filled away from the view: there a node has
+    // no tree to select it in and no view to tell of each new row, which
+    // would otherwise cost far more than the filling itself. The rows go
+    // back in one insertion.
+    const QList<QTreeWidgetItem*> below = top.takeChildren();
+    if (TypeTreeItem* deeper = FillClosed(below, open, filter))
+        last = deeper;
+    top.addChildren(below);
+    OpenAll(tree, top);
+    if (last)
+        last->Select();
+}
+
+} // namespace tervain
