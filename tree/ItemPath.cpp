@@ -54,8 +54,7 @@ std::string BuildItemPath(const TreeNode* selected)
         }
         if (!pathEmpty)
             pieces.emplace_back(".");
-        // A tab before the bracket is deliberately not a cut point.
-        std::string name(CutAt(CutAt(text, " ["), "()"));
+        std::string name(PathName(text));
         pathEmpty = pathEmpty && name.empty();
         pieces.push_back(std::move(name));
     }
