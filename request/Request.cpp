@@ -10,11 +10,10 @@ constexpr std::string_view Header = "tervain-request-1 ";
 
 struct BoxWord {
     std::string_view Word;
-    std::optional<VersionFilter> Boxes;
+    VersionFilter Boxes;
 };
 
-constexpr std::array<BoxWord, 4> BoxWords{{
-    {"as-they-are", std::nullopt},
+constexpr std::array<BoxWord, 3> BoxWords{{
     {"eagle3-only", VersionFilter{true, false}},
     {"eagle4-only", VersionFilter{false, true}},
     {"both-versions", VersionFilter{false, false}},
@@ -28,11 +27,9 @@ constexpr std::size_t LongestFrame()
     return longest;
 }
 
-bool SameBoxes(const std::optional<VersionFilter>& a, const std::optional<VersionFilter>& b)
+bool SameBoxes(VersionFilter a, VersionFilter b)
 {
-    if (!a || !b)
-        return !a && !b;
-    return a->Eagle3Only == b->Eagle3Only && a->Eagle4Only == b->Eagle4Only;
+    return a.Eagle3Only == b.Eagle3Only && a.Eagle4Only == b.Eagle4Only;
 }
 
 // The length of the UTF-8 sequence a lead byte opens, 0 for a byte that
@@ -92,13 +89,13 @@ bool FitsARequest(std::string_view text)
 
 std::optional<std::string> Encode(const Request& request)
 {
-    if (!FitsARequest(request.Path))
+    const auto box = std::find_if(BoxWords.begin(), BoxWords.end(),
+                                  [&](const BoxWord& word) { return SameBoxes(word.Boxes, request.Boxes); });
+    // Both boxes ticked is a state the window never takes.
+    if (box == BoxWords.end() || !FitsARequest(request.Path))
         return std::nullopt;
     std::string message(Header);
-    for (const BoxWord& box : BoxWords) {
-        if (SameBoxes(box.Boxes, request.Boxes))
-            message += box.Word;
-    }
+    message += box->Word;
     message += ' ';
     message += request.Path;
     message += '\n';

@@ -14,8 +14,7 @@
 namespace tervain {
 
 struct Request {
-    // None: the boxes stay as they are.
-    std::optional<VersionFilter> Boxes;
+    VersionFilter Boxes;
     // Empty: only the box setting, and the window comes to the front.
     std::string Path;
 };

@@ -56,11 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlainText, testing::Values(
 
 TEST(Request, EveryBoxSettingAndPathComesThroughUnchanged)
 {
-    const std::optional<VersionFilter> settings[] = {std::nullopt, VersionFilter{true, false},
-                                                     VersionFilter{false, true}, VersionFilter{false, false}};
+    const VersionFilter settings[] = {{true, false}, {false, true}, {false, false}};
     const std::string paths[] = {"", "B.signals.vias.drill", "S.sheets.nets.segments.junctions()\t[UL_JUNCTION]",
                                  " spaced  out ", "tervain-request-1 eagle3-only x", "\xe2\x82\xac"};
-    for (const auto& boxes : settings) {
+    for (VersionFilter boxes : settings) {
         for (const std::string& path : paths) {
             const Request sent{boxes, path};
             const std::optional<std::string> message = Encode(sent);
@@ -77,21 +76,22 @@ TEST(Request, TheLongestPathThatFitsMakesTheLongestMessageAllowed)
     while (!FitsARequest(std::string(longest, 'x')))
         --longest;
     std::size_t longestMessage = 0;
-    for (const auto& boxes : {std::optional<VersionFilter>{}, std::optional{VersionFilter{false, false}}}) {
+    for (VersionFilter boxes : {VersionFilter{true, false}, VersionFilter{false, false}}) {
         const std::optional<std::string> message = Encode({boxes, std::string(longest, 'x')});
         ASSERT_TRUE(message);
         EXPECT_TRUE(Decode(*message));
         longestMessage = std::max(longestMessage, message->size());
     }
     EXPECT_EQ(longestMessage, MaxRequestBytes);
-    EXPECT_FALSE(Encode({std::nullopt, std::string(longest + 1, 'x')}));
-    EXPECT_FALSE(Encode({std::nullopt, "a\nb"}));
+    EXPECT_FALSE(Encode({{false, true}, std::string(longest + 1, 'x')}));
+    EXPECT_FALSE(Encode({{false, true}, "a\nb"}));
+    EXPECT_FALSE(Encode({{true, true}, "B."}));
 }
 
 TEST(Request, ReadingEndsWithTheLineOrAtTheLimit)
 {
     EXPECT_EQ(ReadingOf(""), Reading::NeedMore);
-    EXPECT_EQ(ReadingOf("tervain-request-1 as-they-are B.signals"), Reading::NeedMore);
+    EXPECT_EQ(ReadingOf("tervain-request-1 eagle4-only B.signals"), Reading::NeedMore);
     EXPECT_EQ(ReadingOf("garbage\n"), Reading::Complete);
     EXPECT_EQ(ReadingOf(std::string(MaxRequestBytes, 'x')), Reading::NeedMore);
     EXPECT_EQ(ReadingOf(std::string(MaxRequestBytes + 1, 'x')), Reading::Refused);
@@ -109,22 +109,23 @@ INSTANTIATE_TEST_SUITE_P(Messages, Refused, testing::Values(
     "",
     "\n",
     "garbage\n",
-    "tervain-request-1 as-they-are B.signals.vias.drill",    // half: no end of line
-    "tervain-request-1 as-they-are B.signals.vias.drill\nx", // more after the line
-    "tervain-request-1 as-they-are B.signals.vias.drill\n\n",
-    "tervain-request-1 as-they-are B.signals.vias.drill\r\n",
-    "tervain-request-1 as-they-areB.signals\n",
-    "tervain-request-1 as-they-are\n",
+    "tervain-request-1 eagle4-only B.signals.vias.drill",    // half: no end of line
+    "tervain-request-1 eagle4-only B.signals.vias.drill\nx", // more after the line
+    "tervain-request-1 eagle4-only B.signals.vias.drill\n\n",
+    "tervain-request-1 eagle4-only B.signals.vias.drill\r\n",
+    "tervain-request-1 eagle4-onlyB.signals\n",
+    "tervain-request-1 eagle4-only\tB.signals\n",
+    "tervain-request-1 eagle4-only\n",
     "tervain-request-1 eagle5-only B.signals\n",
     "tervain-request-1 EAGLE3-ONLY B.signals\n",
-    "tervain-request-2 as-they-are B.signals\n",
-    " tervain-request-1 as-they-are B.signals\n",
-    "tervain-request-1  as-they-are B.signals\n",
-    "tervain-request-1 as-they-are B.\x1b]0;owned\x07\n",
-    "tervain-request-1 as-they-are B.\0x\n"s,
-    "tervain-request-1 as-they-are \xc0\xae\n",
-    "tervain-request-1 as-they-are \xed\xa0\x80\n",
-    "tervain-request-1 as-they-are " + std::string(MaxRequestBytes, 'x') + "\n"));
+    "tervain-request-2 eagle4-only B.signals\n",
+    " tervain-request-1 eagle4-only B.signals\n",
+    "tervain-request-1  eagle4-only B.signals\n",
+    "tervain-request-1 eagle4-only B.\x1b]0;owned\x07\n",
+    "tervain-request-1 eagle4-only B.\0x\n"s,
+    "tervain-request-1 eagle4-only \xc0\xae\n",
+    "tervain-request-1 eagle4-only \xed\xa0\x80\n",
+    "tervain-request-1 eagle4-only " + std::string(MaxRequestBytes, 'x') + "\n"));
 
 } // namespace
 } // namespace tervain
