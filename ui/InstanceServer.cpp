@@ -72,15 +72,12 @@ InstanceServer::InstanceServer(Serve serve, std::chrono::milliseconds patience, 
 
 bool InstanceServer::Listen(const QString& name)
 {
-    // Two windows starting at once must not both find the name stale and
+    // Two windows starting at once must not both find the name free and
     // each take it from the other.
     QLockFile taking(name + QStringLiteral(".lock"));
-    if (!taking.tryLock(ConnectMs))
+    if (!taking.tryLock(ConnectMs) || Answers(name))
         return false;
-    if (server_.listen(name))
-        return true;
-    if (server_.serverError() != QAbstractSocket::AddressInUseError || Answers(name))
-        return false;
+    // Left behind by a window that was killed, if it is there at all.
     QLocalServer::removeServer(name);
     return server_.listen(name);
 }
