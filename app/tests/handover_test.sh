@@ -50,6 +50,8 @@ open_window() { # log [arguments...]: starts a window and waits for it
     sleep 0.5
 }
 copied() { # the path a click on the status line copies
+    # Windows open at the same place: the one clicked must be on top.
+    xdotool windowraise "$window"
     xdotool mousemove --window "$window" 100 231 click 1
     sleep 0.3
     xclip -o -selection clipboard 2> /dev/null || true

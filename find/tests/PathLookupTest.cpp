@@ -40,6 +40,11 @@ struct Named {
     std::string line;
 };
 
+void PrintTo(const Named& named, std::ostream* out)
+{
+    *out << testing::PrintToString(named.path.substr(0, 60));
+}
+
 class PathLookupExamples : public testing::TestWithParam<Named> {};
 
 TEST_P(PathLookupExamples, UnderEagle4Only)

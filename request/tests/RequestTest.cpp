@@ -12,6 +12,11 @@ struct TextCase {
     bool plain;
 };
 
+void PrintTo(const TextCase& text, std::ostream* out)
+{
+    *out << testing::PrintToString(text.text);
+}
+
 class PlainText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(PlainText, IsOneLineOfValidUtf8)
