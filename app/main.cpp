@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QTimer>
 
 namespace {
 
@@ -63,7 +62,6 @@ int main(int argc, char* argv[])
         BringToFront(MainForm);
         MainForm.OpenAt(request.Boxes, request.Path);
     });
-    // After the first frame: a later `tervain PATH` can wait that long.
-    QTimer::singleShot(0, &server, [&server] { server.Listen(InstanceServerName()); });
+    server.ListenOnceShown(MainForm, InstanceServerName());
     return QApplication::exec();
 }

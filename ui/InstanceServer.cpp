@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -80,6 +81,22 @@ bool InstanceServer::Listen(const QString& name)
     // Left behind by a window that was killed, if it is there at all.
     QLocalServer::removeServer(name);
     return server_.listen(name);
+}
+
+void InstanceServer::ListenOnceShown(QWidget& window, const QString& name)
+{
+    name_ = name;
+    window.installEventFilter(this);
+}
+
+bool InstanceServer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        // Once this paint has gone out.
+        QTimer::singleShot(0, this, [this] { Listen(name_); });
+    }
+    return false;
 }
 
 void InstanceServer::Accept()

@@ -44,10 +44,16 @@ public:
     // Takes the name unless a live window serves it already; a name left
     // behind by a window that was killed is taken over.
     bool Listen(const QString& name);
+    // Listens once the window's first frame is out: a later `tervain PATH`
+    // can wait that long, the user looking at an empty screen cannot.
+    void ListenOnceShown(QWidget& window, const QString& name);
     bool IsListening() const { return server_.isListening(); }
 
     // More clients than this at once are turned away.
     static constexpr std::size_t MaxClients = 16;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Accept();
@@ -63,6 +69,7 @@ private:
     std::unordered_map<QLocalSocket*, std::string> received_;
     std::deque<Request> waiting_;
     QTimer* retry_;
+    QString name_;
 };
 
 } // namespace tervain

@@ -109,6 +109,20 @@ private slots:
         QCOMPARE(served[1].Path, "S.");
     }
 
+    void listensOnceTheWindowHasBeenPainted()
+    {
+        form = std::make_unique<TMainForm>();
+        const auto server = Server();
+        server->ListenOnceShown(*form, name);
+        QTest::qWait(100);
+        QVERIFY(!server->IsListening());
+        QVERIFY(!HandToRunningWindow({Eagle4Only, "B."}, name));
+        form->show();
+        QTRY_VERIFY(server->IsListening());
+        QVERIFY(HandToRunningWindow({Eagle4Only, "B."}, name));
+        QTRY_COMPARE(served.size(), 1U);
+    }
+
     void takesOverTheNameOfAKilledWindow()
     {
         QVERIFY(LeaveStaleSocket(name));
