@@ -54,7 +54,7 @@ std::optional<NodeNumber> FindPath(const FindIndex& index, std::string_view path
         if (copied == path)
             return node;
         below.resize(depth);
-        std::string prefix = depth == 0 ? copied : below.back() + std::string(PathName(index.Text(node))) + '.';
+        std::string prefix = depth == 0 ? copied : below.back() + std::string(NameInPath(index.Text(node))) + '.';
         ++node;
         if (wanted.starts_with(prefix)) {
             below.push_back(std::move(prefix));

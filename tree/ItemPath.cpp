@@ -54,7 +54,7 @@ std::string BuildItemPath(const TreeNode* selected)
         }
         if (!pathEmpty)
             pieces.emplace_back(".");
-        std::string name(PathName(text));
+        std::string name(NameInPath(text));
         pathEmpty = pathEmpty && name.empty();
         pieces.push_back(std::move(name));
     }

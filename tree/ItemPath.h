@@ -16,7 +16,7 @@ std::string BuildItemPath(const TreeNode* selected);
 
 // What a node's text gives the path of every node below it: "vias" of
 // "vias() [UL_VIA]". A tab before the bracket is deliberately not a cut point.
-constexpr std::string_view PathName(std::string_view text)
+constexpr std::string_view NameInPath(std::string_view text)
 {
     return CutAt(CutAt(text, " ["), "()");
 }

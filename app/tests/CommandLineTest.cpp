@@ -58,8 +58,8 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::addColumn<int>("status");
-        // For --find only the first lines are compared: what follows them
-        // is the find box's business.
+        // Where the find box's results follow, only the lines before them
+        // are compared: the rest is the find box's business.
         QTest::addColumn<bool>("firstLinesOnly");
 
         const auto row = [](const char* name, const QStringList& arguments, const QString& out,
@@ -88,7 +88,7 @@ private slots:
             "  }\n"
             "}\n", "", 0);
         row("code of an Eagle 3 member under Eagle 4", {"--code", "B.signals.vias.diameter"}, "",
-            "tervain: no member \"B.signals.vias.diameter\"\n", 2);
+            "tervain: no member \"B.signals.vias.diameter\"\n", 2, true);
         row("code of no member at all", {"--code", "B.nothing.here"}, "",
             "tervain: no member \"B.nothing.here\"\n", 2);
         row("code of a bare name suggests paths", {"--code", "drill"}, "",
@@ -186,7 +186,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, firstLinesOnly);
         const Run run = Tervain(arguments);
-        QCOMPARE(run.err, err);
+        QCOMPARE(firstLinesOnly ? run.err.left(err.size()) : run.err, err);
         QCOMPARE(firstLinesOnly ? run.out.left(out.size()) : run.out, out);
         QCOMPARE(run.status, status);
     }
