@@ -21,15 +21,6 @@ constexpr std::array<RootPrefix, 3> RootPrefixes{{
     {"(L)", "L."},
 }};
 
-const RootPrefix* FindRootPrefix(std::string_view text)
-{
-    for (const RootPrefix& root : RootPrefixes) {
-        if (Contains(text, root.Marker))
-            return &root;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::string BuildItemPath(const TreeNode* selected)
@@ -40,8 +31,8 @@ std::string BuildItemPath(const TreeNode* selected)
     bool pathEmpty = true;
     for (const TreeNode* node = selected; node; node = node->Parent()) {
         std::string text = node->Text();
-        if (const RootPrefix* root = FindRootPrefix(text)) {
-            pieces.emplace_back(root->Prefix);
+        if (const std::string_view root = RootPrefixOf(text); !root.empty()) {
+            pieces.emplace_back(root);
             break;
         }
         if (node == selected) {
@@ -68,6 +59,21 @@ std::string BuildItemPath(const TreeNode* selected)
 std::string ClipboardText(std::string_view statusText)
 {
     return std::string(CutAt(statusText, " ["));
+}
+
+std::string_view RootPrefixOf(std::string_view text)
+{
+    for (const RootPrefix& root : RootPrefixes) {
+        if (Contains(text, root.Marker))
+            return root.Prefix;
+    }
+    return {};
+}
+
+std::string_view NameInPath(std::string_view text)
+{
+    // A tab before the bracket is deliberately not a cut point.
+    return CutAt(CutAt(text, " ["), "()");
 }
 
 } // namespace tervain

@@ -3,7 +3,6 @@
 // The dotted path shown for the selected node ("B.texts.x [int: u, origin]")
 // and the part of it that goes to the clipboard ("B.texts.x").
 
-#include "TextRules.h"
 #include "TreeNode.h"
 
 #include <string>
@@ -14,13 +13,15 @@ namespace tervain {
 // Empty when nothing is selected.
 std::string BuildItemPath(const TreeNode* selected);
 
-// What a node's text gives the path of every node below it: "vias" of
-// "vias() [UL_VIA]". A tab before the bracket is deliberately not a cut point.
-constexpr std::string_view NameInPath(std::string_view text)
-{
-    return CutAt(CutAt(text, " ["), "()");
-}
-
 std::string ClipboardText(std::string_view statusText);
+
+// "B." for a text holding the board's marker "(B)", likewise "S." and "L.";
+// empty for any other text. The walk up from a node stops at the first text
+// that has one.
+std::string_view RootPrefixOf(std::string_view text);
+
+// What a node above the selected one adds to the path: its member name, such
+// as "texts" of "texts()  [UL_TEXT]".
+std::string_view NameInPath(std::string_view text);
 
 } // namespace tervain
