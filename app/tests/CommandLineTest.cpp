@@ -70,6 +70,18 @@ private slots:
         row("code, GNU style", {"--code=B.signals.vias.drill"}, Drill, "", 0);
         row("code of a link", {"--code", "tervain:B.signals.vias.drill?line=3#top"}, Drill, "", 0);
         row("code of a percent-encoded link", {"--code", "TERVAIN:B.signals.vias.%64rill"}, Drill, "", 0);
+        row("code of a list whose path holds a tab, as a link",
+            {"--code", "tervain:S.sheets.nets.segments.junctions()%09[UL_JUNCTION]"},
+            "schematic(S) {\n"
+            "  S.sheets(SH) {\n"
+            "    SH.nets(N) {\n"
+            "      N.segments(SE) {\n"
+            "        SE.junctions(J) {\n"
+            "        }\n"
+            "      }\n"
+            "    }\n"
+            "  }\n"
+            "}\n", "", 0);
         row("code of a layer's colour", {"--code", "L.layers.color"},
             "library(L) {\n"
             "  L.layers(LA) {\n"
@@ -168,6 +180,8 @@ private slots:
         row("code and a path", {"--code", "B.", "L."}, "", "tervain: unexpected argument 'L.'\n" + Hint, 2);
         row("two paths", {"B.", "L.\x1b]2;x\x07"}, "", "tervain: unexpected argument 'L.?]2;x?'\n" + Hint, 2);
         row("a control character in a path", {"--code", "B.\x1b[2J"}, "",
+            "tervain: PATH must be one line of text, at most 64 KiB\n" + Hint, 2);
+        row("a control character in a link", {"tervain:B.%1b%5b2J"}, "",
             "tervain: PATH must be one line of text, at most 64 KiB\n" + Hint, 2);
         row("a line break in a query", {"--find", "a\nb"}, "",
             "tervain: QUERY must be one line of text, at most 64 KiB\n" + Hint, 2);
