@@ -46,6 +46,8 @@ bench: build
 	$(BUILD_DIR)/bench/star_bench 7
 	bench/startup_bench.sh $(BUILD_DIR)/app/tervain $(BUILD_DIR)/bench/bare_window \
 		$(BUILD_DIR)/bench/libfirst_frame_probe.so 21
+	bench/shell_bench.sh $(BUILD_DIR)/app/tervain $(BUILD_DIR)/bench/bare_core \
+		$(BUILD_DIR)/bench/libfirst_frame_probe.so $(BUILD_DIR)/bench/libstatus_probe.so 21
 
 # A .deb of the program, written to the build folder.
 package: build

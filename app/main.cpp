@@ -1,17 +1,67 @@
+#include "CommandLine.h"
+#include "InstanceServer.h"
 #include "Main.h"
+#include "Terminal.h"
 
 #include <QApplication>
 #include <QIcon>
 
+namespace {
+
+// Decoded as the application object would, which is only made once the
+// command line has said which one it must be.
+QStringList ArgumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+void NameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tervain"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TERVAIN_VERSION));
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    using namespace tervain;
+    CommandLine commandLine;
+    const Command command = commandLine.Read(ArgumentsOf(argc, argv));
+    if (command.What != Command::Action::Window) {
+        // Printing needs no display, so the window system is never reached.
+        QCoreApplication app(argc, argv);
+        NameTheProgram();
+        return RunInTerminal(command, commandLine);
+    }
+    if (command.ForRunningWindow) {
+        bool handed = false;
+        {
+            QCoreApplication app(argc, argv);
+            handed = HandToRunningWindow(command.Ask, InstanceServerName());
+        }
+        if (handed)
+            return 0;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tervain"));
+    NameTheProgram();
     // Ties the window to its desktop entry (and icon) on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervain.Tervain"));
-    QApplication::setWindowIcon(tervain::AppIcon());
+    QApplication::setWindowIcon(AppIcon());
 
-    tervain::TMainForm MainForm;
+    TMainForm MainForm;
     MainForm.show();
+    if (command.ForRunningWindow)
+        MainForm.OpenAt(command.Ask.Boxes, command.Ask.Path);
+
+    InstanceServer server([&MainForm](const Request& request) {
+        BringToFront(MainForm);
+        MainForm.OpenAt(request.Boxes, request.Path);
+    });
+    server.ListenOnceShown(MainForm, InstanceServerName());
     return QApplication::exec();
 }

@@ -46,8 +46,10 @@ for file in usr/bin/tervain \
     check "installs /$file" test -s "$work/root/$file"
 done
 check "the entry names the installed program and icon" sh -c \
-    "grep -qx 'Exec=tervain' '$work/root/usr/share/applications/$app_id.desktop' &&
+    "grep -qx 'Exec=tervain %u' '$work/root/usr/share/applications/$app_id.desktop' &&
      grep -qx 'Icon=$app_id' '$work/root/usr/share/applications/$app_id.desktop'"
+check "the entry opens tervain: links" \
+    grep -qx 'MimeType=x-scheme-handler/tervain;' "$work/root/usr/share/applications/$app_id.desktop"
 
 # The installed copyright file must grant what LICENSE grants, in the form
 # Debian reads: every file under Expat, with the licence text in full.

@@ -12,6 +12,7 @@ packages=(
     xvfb xdotool xclip x11-utils
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     desktop-file-utils appstream lintian dpkg-dev file
+    xdg-utils vim-nox
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "FindBox.h"
 #include "ItemPath.h"
 #include "MailLink.h"
+#include "PathLookup.h"
 #include "TreeActions.h"
 #include "TypeTreeItem.h"
 #include "TypeTreeView.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QIcon>
@@ -325,6 +327,32 @@ void TMainForm::RevealFound(const FindIndex& index, std::uint32_t node)
     TypeTreeReveal target(*TypeTree);
     if (TreeNode* found = Reveal(target, index.Location(node)))
         TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found), QAbstractItemView::PositionAtCenter);
+}
+
+void TMainForm::OpenAt(VersionFilter boxes, const std::string& path)
+{
+    ClickBoxesTo(boxes);
+    if (path.empty())
+        return;
+    if (!findIndexes_)
+        findIndexes_ = std::make_unique<FindIndexes>();
+    const FindIndex& index = findIndexes_->For(CurrentFilter());
+    if (const std::optional<NodeNumber> node = FindPath(index, path)) {
+        RevealFound(index, *node);
+        return;
+    }
+    FindClick();
+    Finder->Entry->setText(QString::fromStdString(path));
+    Finder->Open();
+}
+
+void TMainForm::ClickBoxesTo(VersionFilter boxes)
+{
+    // The second click, where one is needed, finds the first one's effect.
+    if (E3->isChecked() != boxes.Eagle3Only)
+        E3->click();
+    if (E4->isChecked() != boxes.Eagle4Only)
+        E4->click();
 }
 
 void TMainForm::E3Click()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QIcon;
@@ -54,6 +55,12 @@ public:
 
     VersionFilter CurrentFilter() const;
 
+    // Where a path from outside the window (the command line, a link) takes
+    // it: the boxes set as clicks would set them, then the member with that
+    // copied path revealed as find's Enter does; where no member has it, the
+    // find box showing what it finds for it.
+    void OpenAt(VersionFilter boxes, const std::string& path);
+
 public slots:
     void TypeTreeChange();
     void TypeTreeExpanding(QTreeWidgetItem* item);
@@ -82,6 +89,7 @@ private:
     void FillNode(TypeTreeItem& node);
     void ShowMailFailed();
     void RevealFound(const FindIndex& index, std::uint32_t node);
+    void ClickBoxesTo(VersionFilter boxes);
 
     std::unique_ptr<FindIndexes> findIndexes_;
     void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);

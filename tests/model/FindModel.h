@@ -44,6 +44,8 @@ public:
     std::vector<std::string> Texts(const Path& path) const;
     // What the result list shows for the node.
     std::string Line(const Path& path) const;
+    // What Ctrl+C copies once the node is selected.
+    std::string Copied(const Path& path) const { return CopyText(outline_.PathText(path)); }
 
 private:
     void List(Path& path);

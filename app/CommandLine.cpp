@@ -1,0 +1,152 @@
+#include "CommandLine.h"
+
+#include <QUrl>
+
+namespace tervain {
+namespace {
+
+const QString LinkScheme = QStringLiteral("tervain");
+
+struct BoxOption {
+    const char* Name;
+    VersionFilter Boxes;
+    const char* Help;
+};
+
+const BoxOption BoxOptions[] = {
+    {"eagle3-only", {true, false}, "Tick \"Eagle 3 only\": hide Eagle 4's members."},
+    {"eagle4-only", {false, true}, "Tick \"Eagle 4 only\": hide Eagle 3's members (the default)."},
+    {"both-versions", {false, false}, "Tick neither box: show the members of both versions."},
+};
+
+Command Mistaken(const QString& what)
+{
+    Command command;
+    command.What = Command::Action::Mistake;
+    command.Mistake = what;
+    return command;
+}
+
+// An argument echoed to the terminal: a control character in it would be
+// obeyed by the terminal rather than shown.
+QString Shown(QString text)
+{
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    }
+    return text;
+}
+
+// "tervain:B.signals.vias.drill" as a link hands it over, percent-encoded;
+// whatever follows the path (a query, a fragment) means nothing here.
+std::optional<QString> PathOfLink(const QString& argument)
+{
+    if (!argument.startsWith(LinkScheme + ':', Qt::CaseInsensitive))
+        return std::nullopt;
+    const QUrl link(argument);
+    if (!link.isValid() || !link.authority().isEmpty())
+        return QString();
+    return link.path(QUrl::FullyDecoded);
+}
+
+} // namespace
+
+CommandLine::CommandLine()
+{
+    parser_.setApplicationDescription(QStringLiteral(
+        "Reference browser for the Eagle 3 and 4 UL_ object types.\n"
+        "\n"
+        "  tervain                 open a window\n"
+        "  tervain PATH            open the window at PATH, a dotted path as Ctrl+C\n"
+        "                          copies it (B.signals.vias.drill); the window\n"
+        "                          already running takes it, if there is one\n"
+        "  tervain tervain:PATH    the same, as a link hands it over\n"
+        "  tervain --code PATH     print the code that reaches PATH\n"
+        "  tervain --find QUERY    print what the find box finds for QUERY\n"
+        "\n"
+        "A PATH that names no member opens the find box with it instead.\n"
+        "Exit status: 0 if all went well, 1 if --find found nothing, 2 for an\n"
+        "unknown --code PATH or a mistake on the command line."));
+    parser_.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")});
+    parser_.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version and exit.")});
+    parser_.addOption({QStringLiteral("code"),
+                       QStringLiteral("Print the User Language code that reaches PATH, as Ctrl+Shift+C copies "
+                                      "it, and exit."),
+                       QStringLiteral("PATH")});
+    parser_.addOption({QStringLiteral("find"),
+                       QStringLiteral("Print the find box's results for QUERY, best first, one per line, and "
+                                      "exit."),
+                       QStringLiteral("QUERY")});
+    for (const BoxOption& box : BoxOptions)
+        parser_.addOption({QString::fromLatin1(box.Name), QString::fromLatin1(box.Help)});
+    parser_.addPositionalArgument(QStringLiteral("PATH"),
+                                  QStringLiteral("The member to open the window at, or a tervain:PATH link."),
+                                  QStringLiteral("[PATH]"));
+}
+
+Command CommandLine::Read(const QStringList& arguments)
+{
+    if (!parser_.parse(arguments))
+        return Mistaken(parser_.errorText());
+    Command command;
+    if (parser_.isSet(QStringLiteral("help"))) {
+        command.What = Command::Action::Help;
+        return command;
+    }
+    if (parser_.isSet(QStringLiteral("version"))) {
+        command.What = Command::Action::Version;
+        return command;
+    }
+
+    int boxOptions = 0;
+    for (const BoxOption& box : BoxOptions) {
+        if (parser_.isSet(QString::fromLatin1(box.Name))) {
+            command.Ask.Boxes = box.Boxes;
+            ++boxOptions;
+        }
+    }
+    if (boxOptions > 1)
+        return Mistaken(QStringLiteral("--eagle3-only, --eagle4-only and --both-versions exclude each other"));
+
+    const QStringList codes = parser_.values(QStringLiteral("code"));
+    const QStringList finds = parser_.values(QStringLiteral("find"));
+    const QStringList paths = parser_.positionalArguments();
+    if (!codes.isEmpty() && !finds.isEmpty())
+        return Mistaken(QStringLiteral("--code and --find exclude each other"));
+    if (codes.size() > 1 || finds.size() > 1)
+        return Mistaken(QStringLiteral("--%1 given more than once").arg(codes.isEmpty() ? u"find" : u"code"));
+    const bool printing = !codes.isEmpty() || !finds.isEmpty();
+    if (paths.size() > (printing ? 0 : 1))
+        return Mistaken(QStringLiteral("unexpected argument '%1'").arg(Shown(paths.at(printing ? 0 : 1))));
+
+    QString text;
+    if (!finds.isEmpty()) {
+        command.What = Command::Action::Find;
+        text = finds.front();
+    } else {
+        command.What = codes.isEmpty() ? Command::Action::Window : Command::Action::Code;
+        text = codes.isEmpty() ? paths.value(0) : codes.front();
+        if (const std::optional<QString> linked = PathOfLink(text)) {
+            if (linked->isEmpty())
+                return Mistaken(QStringLiteral("no path in the link '%1'").arg(Shown(text)));
+            text = *linked;
+        }
+    }
+    command.Ask.Path = text.toStdString();
+    if (!FitsARequest(command.Ask.Path)) {
+        return Mistaken(QStringLiteral("%1 must be one line of text, at most 64 KiB")
+                            .arg(command.What == Command::Action::Find ? u"QUERY" : u"PATH"));
+    }
+    command.ForRunningWindow = command.What == Command::Action::Window && (!paths.isEmpty() || boxOptions > 0);
+    return command;
+}
+
+QString CommandLine::HelpText() const
+{
+    // The usage line names the program as it is typed, not as it was started.
+    QString text = parser_.helpText();
+    return text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: tervain [options] [PATH | tervain:PATH]"));
+}
+
+} // namespace tervain

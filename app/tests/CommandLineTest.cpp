@@ -1,0 +1,225 @@
+// The program from the shell: arguments against exactly what it prints on
+// standard output and standard error, and its exit status. It runs with no
+// display and the X11 platform asked for, so that making the window's
+// application object would end it at once.
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QString Drill = QStringLiteral(
+    "board(B) {\n"
+    "  B.signals(S) {\n"
+    "    S.vias(V) {\n"
+    "      printf(\"%f mm\\n\", u2mm(V.drill));\n"
+    "    }\n"
+    "  }\n"
+    "}\n");
+
+const QString Hint = QStringLiteral("Try 'tervain --help' for more information.\n");
+
+struct Run {
+    QString out;
+    QString err;
+    int status = -1;
+};
+
+Run Tervain(const QStringList& arguments, const QStringList& more = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const QString& setting : more)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TERVAIN_PROGRAM), arguments);
+    program.closeWriteChannel();
+    if (!program.waitForFinished(20000))
+        return {};
+    Run run;
+    run.out = QString::fromUtf8(program.readAllStandardOutput());
+    run.err = QString::fromUtf8(program.readAllStandardError());
+    run.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    return run;
+}
+
+} // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printsWithoutAWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<int>("status");
+        // Where the find box's results follow, only the lines before them
+        // are compared: the rest is the find box's business.
+        QTest::addColumn<bool>("firstLinesOnly");
+
+        const auto row = [](const char* name, const QStringList& arguments, const QString& out,
+                            const QString& err, int status, bool firstLinesOnly = false) {
+            QTest::newRow(name) << arguments << out << err << status << firstLinesOnly;
+        };
+        row("code of the via's drill", {"--code", "B.signals.vias.drill"}, Drill, "", 0);
+        row("code, GNU style", {"--code=B.signals.vias.drill"}, Drill, "", 0);
+        row("code of a link", {"--code", "tervain:B.signals.vias.drill?line=3#top"}, Drill, "", 0);
+        row("code of a percent-encoded link", {"--code", "TERVAIN:B.signals.vias.%64rill"}, Drill, "", 0);
+        row("code of a list whose path holds a tab, as a link",
+            {"--code", "tervain:S.sheets.nets.segments.junctions()%09[UL_JUNCTION]"},
+            "schematic(S) {\n"
+            "  S.sheets(SH) {\n"
+            "    SH.nets(N) {\n"
+            "      N.segments(SE) {\n"
+            "        SE.junctions(J) {\n"
+            "        }\n"
+            "      }\n"
+            "    }\n"
+            "  }\n"
+            "}\n", "", 0);
+        row("code of a layer's colour", {"--code", "L.layers.color"},
+            "library(L) {\n"
+            "  L.layers(LA) {\n"
+            "    printf(\"%d\\n\", LA.color);\n"
+            "  }\n"
+            "}\n", "", 0);
+        row("code of the library", {"--code", "L."}, "library(L) {\n}\n", "", 0);
+        row("code of the schematic", {"--code", "S."}, "schematic(S) {\n}\n", "", 0);
+        row("code of the board", {"--code", "B."}, "board(B) {\n}\n", "", 0);
+        row("code under Eagle 3", {"--eagle3-only", "--code", "B.signals.vias.diameter"},
+            "board(B) {\n"
+            "  B.signals(S) {\n"
+            "    S.vias(V) {\n"
+            "      printf(\"%f mm\\n\", u2mm(V.diameter));\n"
+            "    }\n"
+            "  }\n"
+            "}\n", "", 0);
+        row("code of an Eagle 3 member under Eagle 4", {"--code", "B.signals.vias.diameter"}, "",
+            "tervain: no member \"B.signals.vias.diameter\"\n", 2, true);
+        row("code of no member at all", {"--code", "B.nothing.here"}, "",
+            "tervain: no member \"B.nothing.here\"\n", 2);
+        row("code of a bare name suggests paths", {"--code", "drill"}, "",
+            "tervain: no member \"drill\"\n"
+            "did you mean one of these?\n"
+            "  S.classes.drill [int: u] \n"
+            "  B.classes.drill [int: u] \n"
+            "  B.holes.drill [int: u]\n", 2);
+        row("code of a value's meaning", {"--code", "magenta"}, "",
+            "tervain: no member \"magenta\"\n"
+            "did you mean one of these?\n"
+            "  L.layers.color [5 -> Magenta]\n"
+            "  S.layers.color [5 -> Magenta]\n"
+            "  B.layers.color [5 -> Magenta]\n", 2);
+        row("code of a path with its type", {"--code", "B.signals.vias.drill [int: u]"}, "",
+            "tervain: no member \"B.signals.vias.drill [int: u]\"\n", 2);
+
+        row("find magenta", {"--find", "magenta"},
+            "L.layers.color [5 -> Magenta]\n"
+            "S.layers.color [5 -> Magenta]\n"
+            "B.layers.color [5 -> Magenta]\n", "", 0, true);
+        row("find drill", {"--find", " DRILL "},
+            "S.classes.drill [int: u] \n"
+            "B.classes.drill [int: u] \n"
+            "B.holes.drill [int: u]\n", "", 0, true);
+        row("find under both versions", {"--both-versions", "--find", "E3 only"},
+            "B.signals.vias.diameter [int: u] {E3 only}\n", "", 0, true);
+        row("find under Eagle 4", {"--find", "diameter[layer]"},
+            "B.signals.vias.diameter[layer] [int: u] \n", "", 0, true);
+        row("find under Eagle 3", {"--eagle3-only", "--find", "diameter[layer]"}, "", "", 1);
+        row("find nothing", {"--find", "qqqqq"}, "", "", 1);
+        row("find an empty query", {"--find", ""}, "", "", 1);
+
+        row("help", {"--help"},
+            "Usage: tervain [options] [PATH | tervain:PATH]\n"
+            "Reference browser for the Eagle 3 and 4 UL_ object types.\n"
+            "\n"
+            "  tervain                 open a window\n"
+            "  tervain PATH            open the window at PATH, a dotted path as Ctrl+C\n"
+            "                          copies it (B.signals.vias.drill); the window\n"
+            "                          already running takes it, if there is one\n"
+            "  tervain tervain:PATH    the same, as a link hands it over\n"
+            "  tervain --code PATH     print the code that reaches PATH\n"
+            "  tervain --find QUERY    print what the find box finds for QUERY\n"
+            "\n"
+            "A PATH that names no member opens the find box with it instead.\n"
+            "Exit status: 0 if all went well, 1 if --find found nothing, 2 for an\n"
+            "unknown --code PATH or a mistake on the command line.\n"
+            "\n"
+            "Options:\n"
+            "  -h, --help       Show this help and exit.\n"
+            "  -v, --version    Show the version and exit.\n"
+            "  --code <PATH>    Print the User Language code that reaches PATH, as\n"
+            "                   Ctrl+Shift+C copies it, and exit.\n"
+            "  --find <QUERY>   Print the find box's results for QUERY, best first, one per\n"
+            "                   line, and exit.\n"
+            "  --eagle3-only    Tick \"Eagle 3 only\": hide Eagle 4's members.\n"
+            "  --eagle4-only    Tick \"Eagle 4 only\": hide Eagle 3's members (the default).\n"
+            "  --both-versions  Tick neither box: show the members of both versions.\n"
+            "\n"
+            "Arguments:\n"
+            "  PATH             The member to open the window at, or a tervain:PATH link.\n", "", 0);
+        row("help, short", {"-h"}, Tervain({"--help"}).out, "", 0);
+        row("version", {"--version"}, "Tervain 1.0.0\n", "", 0);
+
+        row("unknown option", {"--bogus"}, "", "tervain: Unknown option 'bogus'.\n" + Hint, 2);
+        row("Qt's own options are not taken", {"-platform", "offscreen"}, "",
+            "tervain: Unknown options: p, l, a, t, f, o, r, m.\n" + Hint, 2);
+        row("missing path", {"--code"}, "", "tervain: Missing value after '--code'.\n" + Hint, 2);
+        row("missing query", {"B.", "--find"}, "", "tervain: Missing value after '--find'.\n" + Hint, 2);
+        row("value for a flag", {"--help=x"}, "", "tervain: Unexpected value after '--help'.\n" + Hint, 2);
+        row("two box options", {"--eagle3-only", "--both-versions", "B."}, "",
+            "tervain: --eagle3-only, --eagle4-only and --both-versions exclude each other\n" + Hint, 2);
+        row("code and find", {"--code", "B.", "--find", "x"}, "",
+            "tervain: --code and --find exclude each other\n" + Hint, 2);
+        row("code twice", {"--code", "B.", "--code=L."}, "", "tervain: --code given more than once\n" + Hint, 2);
+        row("code and a path", {"--code", "B.", "L."}, "", "tervain: unexpected argument 'L.'\n" + Hint, 2);
+        row("two paths", {"B.", "L.\x1b]2;x\x07"}, "", "tervain: unexpected argument 'L.?]2;x?'\n" + Hint, 2);
+        row("a control character in a path", {"--code", "B.\x1b[2J"}, "",
+            "tervain: PATH must be one line of text, at most 64 KiB\n" + Hint, 2);
+        row("a control character in a link", {"tervain:B.%1b%5b2J"}, "",
+            "tervain: PATH must be one line of text, at most 64 KiB\n" + Hint, 2);
+        row("a line break in a query", {"--find", "a\nb"}, "",
+            "tervain: QUERY must be one line of text, at most 64 KiB\n" + Hint, 2);
+        row("a path too long", {QString(70000, u'x')}, "",
+            "tervain: PATH must be one line of text, at most 64 KiB\n" + Hint, 2);
+        row("a link without a path", {"tervain:"}, "", "tervain: no path in the link 'tervain:'\n" + Hint, 2);
+        row("a link with a host", {"tervain://B.signals"}, "",
+            "tervain: no path in the link 'tervain://B.signals'\n" + Hint, 2);
+    }
+
+    void printsWithoutAWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(int, status);
+        QFETCH(bool, firstLinesOnly);
+        const Run run = Tervain(arguments);
+        QCOMPARE(firstLinesOnly ? run.err.left(err.size()) : run.err, err);
+        QCOMPARE(firstLinesOnly ? run.out.left(out.size()) : run.out, out);
+        QCOMPARE(run.status, status);
+    }
+
+    // Qt tells which plugins it loads; no platform plugin may be among them.
+    void loadsNoPlatformPlugin()
+    {
+        for (const QStringList& arguments : {QStringList{"--code", "B.signals.vias.drill"},
+                                             QStringList{"--find", "drill"}}) {
+            const Run run = Tervain(arguments, {QStringLiteral("QT_DEBUG_PLUGINS=1")});
+            QCOMPARE(run.status, 0);
+            QVERIFY2(!run.err.contains(QStringLiteral("platforms")), qPrintable(run.err));
+        }
+        // The same switch does show a plugin search when a window is made.
+        const Run window = Tervain({}, {QStringLiteral("QT_DEBUG_PLUGINS=1")});
+        QVERIFY2(window.err.contains(QStringLiteral("platforms")), qPrintable(window.err));
+        QVERIFY(window.status != 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "CommandLineTest.moc"
