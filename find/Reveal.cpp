@@ -27,23 +27,31 @@ TreeNode* RootWithText(RevealTarget& tree, const std::string& text)
     return nullptr;
 }
 
-} // namespace
+// The walk down, as far as the texts exist: the deepest node reached and
+// whether it is the last of the location.
+struct Walked {
+    TreeNode* node = nullptr;
+    bool whole = false;
+};
 
-TreeNode* Reveal(RevealTarget& tree, std::span<const std::string> location)
+Walked WalkDown(RevealTarget& tree, std::span<const std::string> location)
 {
     if (location.empty())
-        return nullptr;
+        return {};
     TreeNode* parent = nullptr;
     TreeNode* node = RootWithText(tree, location.front());
-    for (auto next = location.begin() + 1; node && next != location.end(); ++next) {
+    if (!node)
+        return {};
+    for (auto next = location.begin() + 1; next != location.end(); ++next) {
         // A node that opened empty under another setting offers no way to
         // open it again; the user would close and reopen the node above.
         if (!tree.IsOpen(*node) && tree.ChildCount(*node) == 0 && parent) {
             tree.Close(*parent);
             tree.Open(*parent);
-            node = ChildWithText(tree, *parent, *(next - 1));
-            if (!node)
-                break;
+            TreeNode* again = ChildWithText(tree, *parent, *(next - 1));
+            if (!again)
+                return {parent, false};
+            node = again;
         }
         if (!tree.IsOpen(*node)) {
             tree.Open(*node);
@@ -51,12 +59,32 @@ TreeNode* Reveal(RevealTarget& tree, std::span<const std::string> location)
             tree.Close(*node);
             tree.Open(*node);
         }
+        TreeNode* child = ChildWithText(tree, *node, *next);
+        if (!child)
+            return {node, false};
         parent = node;
-        node = ChildWithText(tree, *node, *next);
+        node = child;
     }
-    if (node)
-        node->Select();
-    return node;
+    return {node, true};
+}
+
+} // namespace
+
+TreeNode* Reveal(RevealTarget& tree, std::span<const std::string> location)
+{
+    const Walked walked = WalkDown(tree, location);
+    if (!walked.whole)
+        return nullptr;
+    walked.node->Select();
+    return walked.node;
+}
+
+TreeNode* RevealNearest(RevealTarget& tree, std::span<const std::string> location)
+{
+    const Walked walked = WalkDown(tree, location);
+    if (walked.node)
+        walked.node->Select();
+    return walked.node;
 }
 
 } // namespace tervain

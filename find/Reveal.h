@@ -35,4 +35,9 @@ protected:
 // when the way down does not exist under the current setting.
 TreeNode* Reveal(RevealTarget& tree, std::span<const std::string> location);
 
+// The same walk, but where the way down ends early under the current setting
+// the deepest node that still exists on it is selected and returned instead;
+// nullptr only when not even the root exists.
+TreeNode* RevealNearest(RevealTarget& tree, std::span<const std::string> location);
+
 } // namespace tervain

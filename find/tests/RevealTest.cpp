@@ -106,5 +106,42 @@ TEST_F(RevealTest, GivesUpOnAWayThatTheSettingHides)
     EXPECT_EQ(outline.status, "L.packages.contacts.pad [UL_PAD]");
 }
 
+// Going back to a place hidden by today's setting: the deepest node on its
+// way that still exists is where the user lands.
+TEST_F(RevealTest, NearestStopsAtTheDeepestNodeThatStillExists)
+{
+    const FindIndex& eagle3 = IndexFor(Eagle3Only);
+    const NodeNumber shape =
+        Numbered(eagle3, "shape", "L.packages.contacts.pad.shape [int: see below] ");
+
+    TreeNode* landed = RevealNearest(outline, eagle3.Location(shape));
+
+    ASSERT_NE(landed, nullptr);
+    EXPECT_EQ(landed, outline.tree.Selected());
+    EXPECT_EQ(landed->Text(), "pad [UL_PAD]");
+    EXPECT_EQ(outline.status, "L.packages.contacts.pad [UL_PAD]");
+}
+
+TEST_F(RevealTest, NearestOfAWholeWayIsTheNodeItself)
+{
+    const FindIndex& index = IndexFor(outline.filter);
+    const std::vector<std::string> location =
+        index.Location(Numbered(index, "magenta", "B.layers.color [5 -> Magenta]"));
+
+    TreeNode* landed = RevealNearest(outline, location);
+
+    ASSERT_NE(landed, nullptr);
+    EXPECT_EQ(landed->Text(), "[5 -> Magenta]");
+    EXPECT_EQ(outline.status, "B.layers.color");
+}
+
+TEST_F(RevealTest, NearestOfAnUnknownRootIsNothing)
+{
+    const std::vector<std::string> location{"nothing(N) [UL_NOTHING]", "name [string]"};
+
+    EXPECT_EQ(RevealNearest(outline, location), nullptr);
+    EXPECT_EQ(outline.tree.Selected(), nullptr);
+}
+
 } // namespace
 } // namespace tervain
