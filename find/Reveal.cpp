@@ -1,5 +1,7 @@
 #include "Reveal.h"
 
+#include <algorithm>
+
 namespace tervain {
 namespace {
 
@@ -69,6 +71,15 @@ Walked WalkDown(RevealTarget& tree, std::span<const std::string> location)
 }
 
 } // namespace
+
+std::vector<std::string> LocationOf(const TreeNode& node)
+{
+    std::vector<std::string> location;
+    for (const TreeNode* up = &node; up; up = up->Parent())
+        location.push_back(up->Text());
+    std::reverse(location.begin(), location.end());
+    return location;
+}
 
 TreeNode* Reveal(RevealTarget& tree, std::span<const std::string> location)
 {

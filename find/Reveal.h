@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tervain {
 
@@ -27,6 +28,9 @@ public:
 protected:
     ~RevealTarget() = default;
 };
+
+// The texts from the node's root down to the node: what a reveal walks.
+std::vector<std::string> LocationOf(const TreeNode& node);
 
 // Walks down the texts from a root to the found node, opening each closed
 // node on the way. An open node that lacks the next text (it was filled

@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "Accessibility.h"
+#include "BackForward.h"
 #include "CodeText.h"
 #include "FindBox.h"
 #include "ItemPath.h"
@@ -215,6 +216,14 @@ void TMainForm::CreatePopupMenu()
     connect(CopyPath, &QAction::triggered, this, &TMainForm::CopyPathClick);
     connect(CopyAsCode, &QAction::triggered, this, &TMainForm::CopyAsCodeClick);
     connect(Find, &QAction::triggered, this, &TMainForm::FindClick);
+
+    Navigation = new BackForward(
+        *PopupMenu1, *this, *TypeTree->viewport(),
+        [this]() -> std::optional<Place> {
+            const TypeTreeItem* selected = SelectedNode();
+            return selected ? std::optional<Place>(LocationOf(*selected)) : std::nullopt;
+        },
+        [this](const Place& place) { return RevealPlace(place); });
 }
 
 VersionFilter TMainForm::CurrentFilter() const
@@ -231,6 +240,8 @@ const TypeTreeItem* TMainForm::SelectedNode() const
 void TMainForm::TypeTreeChange()
 {
     StatusPanel->setText(QString::fromStdString(BuildItemPath(SelectedNode())));
+    if (Navigation)
+        Navigation->SelectionChanged();
 }
 
 // Qt also opens childless items when asked to. Such an item has nothing to
@@ -318,15 +329,27 @@ void TMainForm::FindClick()
     Finder->Open();
 }
 
-// Opens the way down as the user would, through the tree's own handlers; a
-// screen reader hears only of the found row.
+// A jump: where the user was and the found node are remembered for Back.
 void TMainForm::RevealFound(const FindIndex& index, std::uint32_t node)
+{
+    const Place place = index.Location(node);
+    Navigation->Jump(place);
+    RevealPlace(place);
+}
+
+// Opens the way down as the user would, through the tree's own handlers; a
+// screen reader hears only of the revealed row. Where the way is gone under
+// the boxes, the deepest node still on it is revealed.
+std::optional<Place> TMainForm::RevealPlace(const Place& place)
 {
     const QuietForScreenReaders quiet(*TypeTree);
     TypeTree->setFocus();
     TypeTreeReveal target(*TypeTree);
-    if (TreeNode* found = Reveal(target, index.Location(node)))
-        TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found), QAbstractItemView::PositionAtCenter);
+    TreeNode* found = RevealNearest(target, place);
+    if (!found)
+        return std::nullopt;
+    TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found), QAbstractItemView::PositionAtCenter);
+    return LocationOf(*found);
 }
 
 void TMainForm::OpenAt(VersionFilter boxes, const std::string& path)

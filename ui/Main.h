@@ -3,6 +3,7 @@
 // The browser's one window: two version boxes on top, the outline in the
 // middle, the path of the selected item in the status line below.
 
+#include "History.h"
 #include "Outline.h"
 #include "TypeTreeView.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -22,6 +24,7 @@ class QTreeWidgetItem;
 
 namespace tervain {
 
+class BackForward;
 class FindBox;
 class FindIndex;
 class FindIndexes;
@@ -50,6 +53,7 @@ public:
     QAction* CopyPath = nullptr;
     QAction* CopyAsCode = nullptr;
     QAction* Find = nullptr;
+    BackForward* Navigation = nullptr;
     // Made at the first find, not before.
     FindBox* Finder = nullptr;
 
@@ -89,6 +93,7 @@ private:
     void FillNode(TypeTreeItem& node);
     void ShowMailFailed();
     void RevealFound(const FindIndex& index, std::uint32_t node);
+    std::optional<Place> RevealPlace(const Place& place);
     void ClickBoxesTo(VersionFilter boxes);
 
     std::unique_ptr<FindIndexes> findIndexes_;

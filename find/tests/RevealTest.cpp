@@ -122,6 +122,15 @@ TEST_F(RevealTest, NearestStopsAtTheDeepestNodeThatStillExists)
     EXPECT_EQ(outline.status, "L.packages.contacts.pad [UL_PAD]");
 }
 
+TEST_F(RevealTest, TheLocationOfARevealedNodeIsTheWayToIt)
+{
+    const FindIndex& index = IndexFor(outline.filter);
+    const std::vector<std::string> location =
+        index.Location(Numbered(index, "magenta", "B.layers.color [5 -> Magenta]"));
+
+    EXPECT_EQ(LocationOf(*Reveal(outline, location)), location);
+}
+
 TEST_F(RevealTest, NearestOfAWholeWayIsTheNodeItself)
 {
     const FindIndex& index = IndexFor(outline.filter);

@@ -53,10 +53,12 @@ private slots:
     {
         QVERIFY(!form->Finder);
         QVERIFY(!form->findChild<FindBox*>());
-        const QList<QAction*> items = form->PopupMenu1->actions();
-        QCOMPARE(items.last()->text(), QStringLiteral("Find..."));
-        QCOMPARE(items.last()->shortcut(), QKeySequence(QKeySequence::Find));
-        items.last()->trigger();
+        QAction* find = form->PopupMenu1->findChild<QAction*>(QStringLiteral("Find"));
+        QVERIFY(find);
+        QVERIFY(form->PopupMenu1->actions().contains(find));
+        QCOMPARE(find->text(), QStringLiteral("Find..."));
+        QCOMPARE(find->shortcut(), QKeySequence(QKeySequence::Find));
+        find->trigger();
         QVERIFY(form->Finder && form->Finder->isVisible());
         QVERIFY(form->Finder->Entry->hasFocus());
     }

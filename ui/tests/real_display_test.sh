@@ -109,6 +109,19 @@ xdotool key Return
 sleep 0.3
 check "Ctrl+F, vias.drill, Enter: the via's drill is copied" "B.signals.vias.drill" "$(copied)"
 
+xdotool key alt+Left
+sleep 0.3
+check "Alt+Left goes back to the value found before" "L.layers.color" "$(copied)"
+xdotool key alt+Left
+sleep 0.3
+check "Alt+Left again goes back to what was selected before the finds" "B.signals.vias.drill" "$(copied)"
+xdotool key alt+Right alt+Right
+sleep 0.3
+check "Alt+Right twice comes forward to the last find" "B.signals.vias.drill" "$(copied)"
+xdotool key alt+Left
+sleep 0.3
+check "and Alt+Left once more to the value" "L.layers.color" "$(copied)"
+
 xdotool mousemove --window "$window" 200 150 click 3
 sleep 0.5
 xdotool key Down Down Return

@@ -1,0 +1,58 @@
+#pragma once
+
+// Back and Forward across the jumps of this run: the keys (Alt+Left,
+// Alt+Right), the mouse's back and forward buttons and two popup items, over
+// the place list. The window says how to tell where the user is and how to
+// reveal a place; nothing is kept after the window closes.
+
+#include "History.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace tervain {
+
+class BackForward final : public QObject {
+    Q_OBJECT
+
+public:
+    // here: the selected node's place, if any. reveal: reveals a place, or
+    // the deepest node on its way that still exists, and says where it
+    // landed.
+    using Here = std::function<std::optional<Place>()>;
+    using RevealPlace = std::function<std::optional<Place>(const Place&)>;
+
+    // Appends the two items to menu; their keys work anywhere in window,
+    // the mouse buttons over mouseArea.
+    BackForward(QMenu& menu, QWidget& window, QWidget& mouseArea, Here here, RevealPlace reveal);
+
+    QAction* Back = nullptr;
+    QAction* Forward = nullptr;
+
+    // To be called as a jump starts, before the selection moves.
+    void Jump(const Place& to);
+    // The selection moved: the items follow once the move is over.
+    void SelectionChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void GoBack();
+    void GoForward();
+    void Go(const std::optional<Place>& place);
+    void UpdateItems();
+
+    History history_;
+    Here here_;
+    RevealPlace reveal_;
+    bool updatePending_ = false;
+};
+
+} // namespace tervain

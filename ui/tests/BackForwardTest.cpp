@@ -1,0 +1,146 @@
+// Back and Forward in the window: the keys, the popup items and the mouse's
+// buttons walk the jumps made by find, and nothing else.
+
+#include "BackForward.h"
+#include "FindTest.h"
+#include "Main.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+
+using namespace tervain;
+
+namespace {
+
+class BackForwardTest : public FindTest {
+    Q_OBJECT
+
+    void FindAndReveal(const QString& query)
+    {
+        Find(query);
+        QTest::keyClick(form->Finder->Entry, Qt::Key_Return);
+        QTRY_VERIFY(form->TypeTree->hasFocus());
+    }
+
+    void Press(const QKeySequence& key) { QTest::keySequence(form->TypeTree, key); }
+
+    // Let the items follow the selection.
+    void Settle() { QCoreApplication::processEvents(); }
+
+    void Expect(const QString& status, bool back, bool forward)
+    {
+        Settle();
+        QCOMPARE(Status(), status);
+        QCOMPARE(form->TypeTree->currentItem()->isSelected(), true);
+        QCOMPARE(form->Navigation->Back->isEnabled(), back);
+        QCOMPARE(form->Navigation->Forward->isEnabled(), forward);
+    }
+
+private slots:
+    void init() { OpenForm(); }
+    void cleanup() { form.reset(); }
+
+    void itemsFollowFindInThePopupMenu()
+    {
+        const QList<QAction*> items = form->PopupMenu1->actions();
+        const qsizetype find = items.indexOf(form->Find);
+        QVERIFY(find >= 0);
+        QCOMPARE(items.value(find + 1), form->Navigation->Back);
+        QCOMPARE(items.value(find + 2), form->Navigation->Forward);
+        QCOMPARE(form->Navigation->Back->text(), QStringLiteral("Back"));
+        QCOMPARE(form->Navigation->Back->shortcut(), QKeySequence(QKeySequence::Back));
+        QCOMPARE(form->Navigation->Forward->shortcut(), QKeySequence(QKeySequence::Forward));
+        QVERIFY(!form->Navigation->Back->isEnabled());
+        QVERIFY(!form->Navigation->Forward->isEnabled());
+    }
+
+    void walksBackAndForthBetweenTwoFinds()
+    {
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        Expect(QStringLiteral("S."), false, false);
+
+        FindAndReveal(QStringLiteral("vias.drill"));
+        Expect(QStringLiteral("B.signals.vias.drill [int: u]"), true, false);
+        FindAndReveal(QStringLiteral("magenta"));
+        Expect(QStringLiteral("L.layers.color"), true, false);
+        QCOMPARE(form->TypeTree->currentItem()->text(0), QStringLiteral("[5 -> Magenta]"));
+
+        Press(QKeySequence::Back);
+        Expect(QStringLiteral("B.signals.vias.drill [int: u]"), true, true);
+        Press(QKeySequence::Back);
+        Expect(QStringLiteral("S."), false, true);
+        Press(QKeySequence::Back);
+        Expect(QStringLiteral("S."), false, true);
+        Press(QKeySequence::Forward);
+        Expect(QStringLiteral("B.signals.vias.drill [int: u]"), true, true);
+    }
+
+    void movingRowByRowIsNoJump()
+    {
+        FindAndReveal(QStringLiteral("vias.drill"));
+        Expect(QStringLiteral("B.signals.vias.drill [int: u]"), false, false);
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        Expect(QStringLiteral("B.signals.vias.x [int: u, center]"), true, false);
+
+        Press(QKeySequence::Back);
+        Expect(QStringLiteral("B.signals.vias.drill [int: u]"), false, true);
+        Press(QKeySequence::Forward);
+        Expect(QStringLiteral("B.signals.vias.x [int: u, center]"), true, false);
+    }
+
+    // Under "Eagle 3 only" the schematic has no classes: going to the
+    // clearance of a class lands on the schematic, the deepest node still on
+    // the way, and the place itself is kept for when the boxes change back.
+    void aPlaceTheBoxesHideLandsAboveIt()
+    {
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        FindAndReveal(QStringLiteral("S.classes.clearance"));
+        Press(QKeySequence::Back);
+        Expect(QStringLiteral("S."), false, true);
+        QTest::keyClick(form->TypeTree, Qt::Key_Left);
+        form->E3->click();
+
+        Press(QKeySequence::Forward);
+        Expect(QStringLiteral("S."), true, false);
+        QVERIFY(form->TypeTree->currentItem()->isExpanded());
+
+        Press(QKeySequence::Back);
+        Expect(QStringLiteral("S."), false, true);
+        form->E4->click();
+        QTest::keyClick(form->TypeTree, Qt::Key_Left);
+        Press(QKeySequence::Forward);
+        Expect(QStringLiteral("S.classes.clearance [int: u] "), true, false);
+    }
+
+    void mouseButtonsGoBackAndForward()
+    {
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        FindAndReveal(QStringLiteral("magenta"));
+        QWidget* viewport = form->TypeTree->viewport();
+
+        QTest::mousePress(viewport, Qt::BackButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(viewport, Qt::BackButton, {}, QPoint(5, 5));
+        Expect(QStringLiteral("S."), false, true);
+        QTest::mousePress(viewport, Qt::ForwardButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(viewport, Qt::ForwardButton, {}, QPoint(5, 5));
+        Expect(QStringLiteral("L.layers.color"), true, false);
+    }
+
+    void popupItemsGoBack()
+    {
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        FindAndReveal(QStringLiteral("magenta"));
+        Settle();
+        form->Navigation->Back->trigger();
+        Expect(QStringLiteral("S."), false, true);
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(BackForwardTest)
+#include "BackForwardTest.moc"
