@@ -103,6 +103,11 @@ void TTypeTree::GrowColumnFor(QTreeWidgetItem* item)
     SetContentWidth(widest);
 }
 
+void TTypeTree::GrowColumnTo(int width)
+{
+    SetContentWidth(std::max(width, contentWidth_));
+}
+
 void TTypeTree::FitColumnToRows()
 {
     int widest = 0;

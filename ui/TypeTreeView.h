@@ -20,6 +20,10 @@ public:
     // rows below item; a full refit measures every visible row.
     void GrowColumnFor(QTreeWidgetItem* item);
     void FitColumnToRows();
+    // For those that measure rows themselves: the width a row at depth (0
+    // for a root) needs, and widening the column to the widest of them.
+    int RowWidth(const QTreeWidgetItem* item, int depth) const;
+    void GrowColumnTo(int width);
 
     // Scrolls up or down as asked, but sideways only as far as it takes to
     // show where the row starts (its expand button, or else its first
@@ -40,7 +44,6 @@ protected:
                                                          const QEvent* event) const override;
 
 private:
-    int RowWidth(const QTreeWidgetItem* item, int depth) const;
     int TextWidth(const QString& text) const;
     void MeasureVisible(const QTreeWidgetItem* item, int depth, int& widest) const;
     void SetContentWidth(int width);
