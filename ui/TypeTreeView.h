@@ -1,8 +1,9 @@
 #pragma once
 
 // The outline's tree widget: a plain tree view whose selection, once made,
-// cannot be emptied, whose rows are never cut short, and whose keys behave as
-// a desktop tree's do.
+// cannot be emptied, whose rows are never cut short, whose keys behave as a
+// desktop tree's do, and which never scrolls a row it moves to out of sight
+// sideways.
 
 #include <QHash>
 #include <QTreeWidget>
@@ -51,7 +52,7 @@ private:
     int contentWidth_ = 0;
     // What a row adds to its text's width (margins, focus frame).
     mutable int rowPadding_ = -1;
-    // Measuring a text means shaping it, and the outline repeats a few
+    // Measuring a text can mean shaping it, and the outline repeats a few
     // hundred texts thousands of times.
     mutable QHash<QString, int> textWidths_;
     // Of every plain character, where the font makes them all alike; 0 where
