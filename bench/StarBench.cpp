@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -33,13 +34,50 @@ protected:
     }
 };
 
+// Wall clock and the thread's own processor time: on a busy machine the
+// first also counts the time others had the processor.
+struct Span {
+    qint64 wall;
+    qint64 processor;
+};
+
+qint64 ThreadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Runs the event loop until watch has seen a paint; everything the frame
 // needed (deferred layouts, the paint itself, the flush) is done by then.
-qint64 UntilPainted(PaintWatch& watch, const QElapsedTimer& timer)
+Span UntilPainted(PaintWatch& watch, const QElapsedTimer& timer, qint64 processorStart)
 {
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return timer.nsecsElapsed();
+    return {timer.nsecsElapsed(), ThreadNanoseconds() - processorStart};
+}
+
+// The timed parts, each a function of its own so that a profiler can be
+// pointed at it alone.
+Q_NEVER_INLINE Span StarToFirstFrame(QTreeWidget* tree)
+{
+    PaintWatch watch(tree->viewport());
+    const qint64 processor = ThreadNanoseconds();
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+    QCoreApplication::sendEvent(tree, &star);
+    return UntilPainted(watch, timer, processor);
+}
+
+Q_NEVER_INLINE Span ExpandAllToFirstFrame(QTreeWidget& tree)
+{
+    PaintWatch watch(tree.viewport());
+    const qint64 processor = ThreadNanoseconds();
+    QElapsedTimer timer;
+    timer.start();
+    tree.expandAll();
+    return UntilPainted(watch, timer, processor);
 }
 
 void ShowAndSettle(QWidget& window)
@@ -88,19 +126,13 @@ long CountRows(const QTreeWidgetItem* item)
 
 // The first frame after '*' on root; when asked, the rows it made are copied
 // into into.
-qint64 Star(const Setting& setting, int root, QTreeWidget* into)
+Span Star(const Setting& setting, int root, QTreeWidget* into)
 {
     const std::unique_ptr<tervain::TMainForm> form = FreshForm(setting);
     QTreeWidget* tree = form->TypeTree;
     tree->setCurrentItem(tree->topLevelItem(root));
     QCoreApplication::processEvents();
-    PaintWatch watch(tree->viewport());
-
-    QElapsedTimer timer;
-    timer.start();
-    QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
-    QCoreApplication::sendEvent(tree, &star);
-    const qint64 elapsed = UntilPainted(watch, timer);
+    const Span elapsed = StarToFirstFrame(tree);
 
     if (into) {
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -112,7 +144,7 @@ qint64 Star(const Setting& setting, int root, QTreeWidget* into)
     return elapsed;
 }
 
-qint64 BareExpandAll(const QTreeWidget& rows)
+Span BareExpandAll(const QTreeWidget& rows)
 {
     QWidget window;
     window.resize(376, 243);
@@ -122,12 +154,7 @@ qint64 BareExpandAll(const QTreeWidget& rows)
     for (int i = 0; i < rows.topLevelItemCount(); ++i)
         tree.addTopLevelItem(rows.topLevelItem(i)->clone());
     ShowAndSettle(window);
-    PaintWatch watch(tree.viewport());
-
-    QElapsedTimer timer;
-    timer.start();
-    tree.expandAll();
-    return UntilPainted(watch, timer);
+    return ExpandAllToFirstFrame(tree);
 }
 
 QtMessageHandler shownBy = nullptr;
@@ -155,25 +182,33 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
-    std::printf("'*' on a root, key event to the first painted frame, median of %d runs each (%s):\n",
+    std::printf("'*' on a root, key event to the first painted frame, median of %d runs each (%s);\n"
+                "processor time of the thread in brackets:\n",
                 runs, qPrintable(QGuiApplication::platformName()));
-    std::printf("  %-22s %-28s %7s %11s %11s %7s\n", "boxes", "root", "rows", "tervain", "bare", "ratio");
+    std::printf("  %-13s %-28s %6s %19s %19s %13s\n", "boxes", "root", "rows", "tervain ms", "bare ms",
+                "ratio");
     const Setting settings[] = {{"both clear", false, false}, {"Eagle 4 only", false, true}};
     for (const Setting& setting : settings) {
         for (int root = 0; root < 3; ++root) {
             QTreeWidget rows;
             Star(setting, root, &rows);
-            std::vector<qint64> tervain;
-            std::vector<qint64> bare;
+            std::vector<qint64> tervain[2];
+            std::vector<qint64> bare[2];
             for (int run = 0; run < runs; ++run) {
-                tervain.push_back(Star(setting, root, nullptr));
-                bare.push_back(BareExpandAll(rows));
+                const Span t = Star(setting, root, nullptr);
+                const Span b = BareExpandAll(rows);
+                tervain[0].push_back(t.wall);
+                tervain[1].push_back(t.processor);
+                bare[0].push_back(b.wall);
+                bare[1].push_back(b.processor);
             }
-            const double t = MedianMilliseconds(tervain);
-            const double b = MedianMilliseconds(bare);
-            std::printf("  %-22s %-28s %7ld %8.1f ms %8.1f ms %7.2f\n", setting.name,
-                        qPrintable(rows.topLevelItem(root)->text(0)), CountRows(rows.topLevelItem(root)),
-                        t, b, t / b);
+            const double t = MedianMilliseconds(tervain[0]);
+            const double tp = MedianMilliseconds(tervain[1]);
+            const double b = MedianMilliseconds(bare[0]);
+            const double bp = MedianMilliseconds(bare[1]);
+            std::printf("  %-13s %-28s %6ld %7.1f (%7.1f)    %7.1f (%7.1f)   %4.2f (%4.2f)\n", setting.name,
+                        qPrintable(rows.topLevelItem(root)->text(0)), CountRows(rows.topLevelItem(root)), t,
+                        tp, b, bp, t / b, tp / bp);
         }
     }
     return 0;

@@ -3,6 +3,9 @@
 #include "TextRules.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace tervain {
 namespace {
@@ -20,17 +23,29 @@ constexpr bool LineCountsMatchLines()
 static_assert(LineCountsMatchLines(), "a row's LineCount disagrees with its lines");
 static_assert(FallbackRow.LineCount == 1 && !FallbackRow.Lines[0].empty());
 
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 } // namespace
 
 const NType& FindRow(std::string_view nodeText)
 {
+    // Opening nodes asks for the same few hundred texts thousands of times,
+    // and each search runs through every key.
+    thread_local std::unordered_map<std::string, const NType*, TextHash, std::equal_to<>> known;
+    if (const auto found = known.find(nodeText); found != known.end())
+        return *found->second;
     const NType* best = nullptr;
     for (const NType& row : TypeTable) {
         // Strictly longer only, so the earlier row keeps a tie.
         if (Contains(nodeText, row.Key) && (!best || row.Key.size() > best->Key.size()))
             best = &row;
     }
-    return best ? *best : FallbackRow;
+    const NType& row = best ? *best : FallbackRow;
+    known.emplace(std::string(nodeText), &row);
+    return row;
 }
 
 } // namespace tervain

@@ -2,10 +2,10 @@
 
 #include <QAccessible>
 #include <QCheckBox>
-#include <QPointer>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -69,8 +69,7 @@ void HoldBack(QAccessibleEvent* event)
 
 } // namespace
 
-QuietForScreenReaders::QuietForScreenReaders(QTreeWidget& tree)
-    : tree_(tree), current_(tree.currentIndex()), hadFocus_(tree.hasFocus())
+QuietForScreenReaders::QuietForScreenReaders(QTreeWidget& tree) : tree_(tree)
 {
     if (quietDepth++ == 0)
         QAccessible::installUpdateHandler(HoldBack);
@@ -90,7 +89,7 @@ QuietForScreenReaders::~QuietForScreenReaders()
             QAccessible::updateAccessibility(&named);
         }
     }
-    if (!tree_.hasFocus() || (hadFocus_ && tree_.currentIndex() == current_))
+    if (!tree_.hasFocus())
         return;
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree_);
     if (QAccessibleInterface* row = view ? view->focusChild() : nullptr) {

@@ -2,9 +2,8 @@
 
 // What the window tells screen readers beyond what Qt's widgets say by
 // themselves: names and key hints for the controls, and the opening and
-// closing of rows. (The selected row describes itself by its path.)
-
-#include <QPersistentModelIndex>
+// closing of rows; and what it keeps from them while many rows change at
+// once. (The selected row describes itself by its path.)
 
 class QCheckBox;
 class QStatusBar;
@@ -26,8 +25,7 @@ void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item);
 // otherwise send an event (or several) for every row filled, opened and
 // selected on the way, each spoken in turn. When the last one ends, they are
 // told what stands: the names that changed, once each, and, if the tree has
-// the focus and it moved to another row (or came to the tree meanwhile),
-// the current row as the focus.
+// the focus, its current row as the focus.
 class QuietForScreenReaders {
 public:
     explicit QuietForScreenReaders(QTreeWidget& tree);
@@ -39,8 +37,6 @@ public:
 
 private:
     QTreeWidget& tree_;
-    QPersistentModelIndex current_;
-    bool hadFocus_;
 };
 
 } // namespace tervain

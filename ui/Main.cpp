@@ -426,7 +426,6 @@ void TMainForm::ExpandWholeSubtree()
             const NoScrollToSelection steady(TypeTree);
             OpenWholeSubtree(*TypeTree, *top, CurrentFilter());
         }
-        TypeTree->GrowColumnFor(top);
         TypeTree->scrollToItem(TypeTree->currentItem());
     }
     if (!wasOpen)

@@ -103,6 +103,11 @@ void TTypeTree::GrowColumnFor(QTreeWidgetItem* item)
     SetContentWidth(widest);
 }
 
+void TTypeTree::GrowColumnTo(int width)
+{
+    SetContentWidth(std::max(width, contentWidth_));
+}
+
 void TTypeTree::FitColumnToRows()
 {
     int widest = 0;
@@ -123,11 +128,16 @@ void TTypeTree::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     QScrollBar* sideways = horizontalScrollBar();
     const int before = sideways->value();
-    QTreeWidget::scrollTo(index, hint);
     // New rows can bring scroll bars in or out, which the scroll area does
-    // only on its next turn; the view's width must be the one the row will
-    // be seen in.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // only on its next turn. The row must be placed in the view it will be
+    // seen in, or a scroll bar would come to cover it; one bar coming can
+    // bring the other, so this may take a second round.
+    QSize view;
+    for (int round = 0; round < 3 && viewport()->size() != view; ++round) {
+        view = viewport()->size();
+        QTreeWidget::scrollTo(index, hint);
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
     const QModelIndex row = index.siblingAtColumn(0);
     const QRect cell = visualRect(row);
     if (!cell.isValid())

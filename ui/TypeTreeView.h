@@ -1,8 +1,9 @@
 #pragma once
 
 // The outline's tree widget: a plain tree view whose selection, once made,
-// cannot be emptied, whose rows are never cut short, and whose keys behave as
-// a desktop tree's do.
+// cannot be emptied, whose rows are never cut short, whose keys behave as a
+// desktop tree's do, and which never scrolls a row it moves to out of sight
+// sideways.
 
 #include <QHash>
 #include <QTreeWidget>
@@ -20,6 +21,10 @@ public:
     // rows below item; a full refit measures every visible row.
     void GrowColumnFor(QTreeWidgetItem* item);
     void FitColumnToRows();
+    // For those that measure rows themselves: the width a row at depth (0
+    // for a root) needs, and widening the column to the widest of them.
+    int RowWidth(const QTreeWidgetItem* item, int depth) const;
+    void GrowColumnTo(int width);
 
     // Scrolls up or down as asked, but sideways only as far as it takes to
     // show where the row starts (its expand button, or else its first
@@ -40,7 +45,6 @@ protected:
                                                          const QEvent* event) const override;
 
 private:
-    int RowWidth(const QTreeWidgetItem* item, int depth) const;
     int TextWidth(const QString& text) const;
     void MeasureVisible(const QTreeWidgetItem* item, int depth, int& widest) const;
     void SetContentWidth(int width);
@@ -48,7 +52,7 @@ private:
     int contentWidth_ = 0;
     // What a row adds to its text's width (margins, focus frame).
     mutable int rowPadding_ = -1;
-    // Measuring a text means shaping it, and the outline repeats a few
+    // Measuring a text can mean shaping it, and the outline repeats a few
     // hundred texts thousands of times.
     mutable QHash<QString, int> textWidths_;
     // Of every plain character, where the font makes them all alike; 0 where

@@ -1,11 +1,14 @@
 #include "WholeSubtree.h"
 
 #include "TypeTreeItem.h"
+#include "TypeTreeView.h"
 
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace tervain {
@@ -29,23 +32,28 @@ std::unordered_set<const QTreeWidgetItem*> OpenRowsBelow(const QTreeWidgetItem& 
     return open;
 }
 
-// Fills the closed nodes among items and below them, in outline order, and
-// returns the last node filled (or none).
-TypeTreeItem* FillClosed(const QList<QTreeWidgetItem*>& items,
-                         const std::unordered_set<const QTreeWidgetItem*>& open, VersionFilter filter)
+// Fills the closed nodes among items (at depth) and below them, in outline
+// order, and measures every row on the way. Returns the last node filled (or
+// none).
+TypeTreeItem* FillClosed(const TTypeTree& tree, const QList<QTreeWidgetItem*>& items, int depth,
+                         const std::unordered_set<const QTreeWidgetItem*>& open, VersionFilter filter,
+                         int& widest)
 {
     TypeTreeItem* last = nullptr;
-    std::vector<QTreeWidgetItem*> pending(items.rbegin(), items.rend());
+    std::vector<std::pair<QTreeWidgetItem*, int>> pending;
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+        pending.emplace_back(*item, depth);
     while (!pending.empty()) {
-        QTreeWidgetItem* item = pending.back();
+        const auto [item, level] = pending.back();
         pending.pop_back();
         TypeTreeItem* node = AsTypeTreeItem(item);
         if (node && item->childCount() > 0 && !open.contains(item)) {
             PopulateNode(*node, filter);
             last = node;
         }
+        widest = std::max(widest, tree.RowWidth(item, level));
         for (int i = item->childCount() - 1; i >= 0; --i)
-            pending.push_back(item->child(i));
+            pending.emplace_back(item->child(i), level + 1);
     }
     return last;
 }
@@ -73,7 +81,7 @@ void OpenAll(QTreeWidget& tree, QTreeWidgetItem& top)
 
 } // namespace
 
-void OpenWholeSubtree(QTreeWidget& tree, TypeTreeItem& top, VersionFilter filter)
+void OpenWholeSubtree(TTypeTree& tree, TypeTreeItem& top, VersionFilter filter)
 {
     const std::unordered_set<const QTreeWidgetItem*> open = OpenRowsBelow(top);
     TypeTreeItem* last = nullptr;
@@ -81,15 +89,20 @@ void OpenWholeSubtree(QTreeWidget& tree, TypeTreeItem& top, VersionFilter filter
         PopulateNode(top, filter);
         last = &top;
     }
+    int depth = 0;
+    for (const QTreeWidgetItem* up = top.parent(); up; up = up->parent())
+        ++depth;
+    int widest = tree.RowWidth(&top, depth);
     // Below top the nodes are filled away from the view: there a node has
     // no tree to select it in and no view to tell of each new row, which
     // would otherwise cost far more than the filling itself. The rows go
     // back in one insertion.
     const QList<QTreeWidgetItem*> below = top.takeChildren();
-    if (TypeTreeItem* deeper = FillClosed(below, open, filter))
+    if (TypeTreeItem* deeper = FillClosed(tree, below, depth + 1, open, filter, widest))
         last = deeper;
     top.addChildren(below);
     OpenAll(tree, top);
+    tree.GrowColumnTo(widest);
     if (last)
         last->Select();
 }

@@ -5,16 +5,15 @@
 
 #include "Outline.h"
 
-class QTreeWidget;
-
 namespace tervain {
 
+class TTypeTree;
 class TypeTreeItem;
 
 // Fills every closed node below top (top included) under filter and opens
-// them all; rows without children stay closed. As with opening node by node,
-// the last node filled ends up selected. The tree's own signals stay quiet:
-// no row is reported opened.
-void OpenWholeSubtree(QTreeWidget& tree, TypeTreeItem& top, VersionFilter filter);
+// them all, the column grown to the widest row; rows without children stay
+// closed. As with opening node by node, the last node filled ends up
+// selected. The tree's own signals stay quiet: no row is reported opened.
+void OpenWholeSubtree(TTypeTree& tree, TypeTreeItem& top, VersionFilter filter);
 
 } // namespace tervain

@@ -123,6 +123,12 @@ private slots:
         const Stretch start = RowStart(form->TypeTree, current);
         const QString where = Describe(start, Sideways()->value(), view);
         QVERIFY2(start.left >= 0 && start.right <= view, qPrintable(where));
+        const QRect row = form->TypeTree->visualItemRect(current);
+        QVERIFY2(row.top() >= 0 && row.bottom() < form->TypeTree->viewport()->height(),
+                 qPrintable(QStringLiteral("row from %1 to %2, view %3 high")
+                                .arg(row.top())
+                                .arg(row.bottom())
+                                .arg(form->TypeTree->viewport()->height())));
         if (stays)
             QVERIFY2(Sideways()->value() == offset, qPrintable(where + QStringLiteral(", was %1").arg(offset)));
         else
