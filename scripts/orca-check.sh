@@ -48,14 +48,14 @@ if [ "$stage" = start ]; then
     # process namespace of its own it sees none, and everything started
     # here ends with the namespace, whatever way this script ends.
     if [ "$(id -u)" -eq 0 ] && unshare --pid --fork --mount-proc --kill-child true 2>/dev/null; then
-        TERVAIN_ORCA_CHECK_STAGE=bus exec timeout --kill-after=10 900 \
+        TERVAIN_ORCA_CHECK_STAGE=bus exec timeout --kill-after=10 600 \
             unshare --pid --fork --mount-proc --kill-child "$0" "$program"
     fi
     if pgrep -x orca > /dev/null; then
         echo "Another Orca is running, and Orca runs only once per user; stop it first."
         exit 1
     fi
-    TERVAIN_ORCA_CHECK_STAGE=bus exec timeout --kill-after=10 900 "$0" "$program"
+    TERVAIN_ORCA_CHECK_STAGE=bus exec timeout --kill-after=10 600 "$0" "$program"
 fi
 
 if [ "$stage" = bus ]; then
@@ -67,6 +67,7 @@ fi
 exec 2>&3 3>&-
 
 program=$1
+# shellcheck source=ui/tests/own_x_server.sh
 source "$root/ui/tests/own_x_server.sh"
 logs+=("accessibility bus:bus.log" "speech server:speechd.out" "Orca:orca.out" "program:program.log")
 
@@ -76,8 +77,26 @@ keep_logs() {
     cp "$work"/*.log "$work"/*.out "$ORCA_CHECK_KEEP"/ 2>/dev/null || true
     cp "$work"/speech/*.log "$ORCA_CHECK_KEEP"/ 2>/dev/null || true
 }
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
+# Orca may take its time to shut down, or never do: whatever has not ended
+# a few seconds after being asked is killed, so the cleanup never waits long.
+stop_all() {
+    local i pid alive
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    for _ in $(seq 50); do
+        alive=
+        for pid in "${pids[@]}"; do running "$pid" && alive=1; done
+        [ -n "$alive" ] || return 0
+        sleep 0.1
+    done
+    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+}
 finish() {
     local status=$?
+    stop_all
     keep_logs
     (exit "$status")
     cleanup
@@ -147,6 +166,7 @@ for _ in $(seq 600); do orca_ready && break; sleep 0.1; done
 orca_ready || { echo "FAIL Orca did not start"; exit 1; }
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" > "$work/program.log" 2>&1 &
+program_pid=$!
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --name '^Tervain v1\.0$' | head -n 1)
 [ -n "$window" ] || { echo "FAIL the window did not appear"; exit 1; }
@@ -212,24 +232,29 @@ report() {
     [ -z "$busy" ] || echo "      (Orca still busy after ${LONGEST}s: $count utterances so far)"
 }
 
+program_alive() {
+    running "$program_pid" || { echo "FAIL the program has ended"; exit 1; }
+}
+
 # One step: the keys for xdotool, then what Orca said.
 step() {
     local label=$1 from busy=
     shift
+    program_alive
     from=$(log_size)
     timeout 20 xdotool key --delay 80 "$@"
     settle || busy=1
     report "$from" "$label" 40 "$busy"
 }
 
-# The current row as Orca would name it, read over AT-SPI: the status line
-# holds its path, and the row is the path's last step (a root's path is
-# only its letter and a dot, so a root is looked up among the first rows).
+# The current row's name, read over AT-SPI as a screen reader reads it: the
+# view keeps the current row in sight, so it is the selected row among those
+# found at points down the middle of the tree.
 current_row() {
     timeout 30 /usr/bin/python3 - <<'PY' 2>/dev/null || true
 import pyatspi
 
-def find(node, role, inside_tree=False):
+def find(node, role):
     pending = [node]
     while pending:
         node = pending.pop(0)
@@ -243,18 +268,13 @@ def find(node, role, inside_tree=False):
 
 desktop = pyatspi.Registry.getDesktop(0)
 app = next(a for a in desktop if a is not None and a.name == "Tervain")
-path = find(find(app, pyatspi.ROLE_STATUS_BAR), pyatspi.ROLE_LABEL).name
-head = path.split(" [")[0]
-if head.endswith(".") and head.count(".") == 1:
-    tree = find(app, pyatspi.ROLE_TREE)
-    letter = "(" + head[:-1] + ")"
-    for i in range(min(tree.childCount, 50)):
-        row = tree.getChildAtIndex(i)
-        if row is not None and letter in row.name:
-            print(row.name)
-            break
-else:
-    print(path[len(head.rsplit(".", 1)[0]) + 1:])
+tree = find(app, pyatspi.ROLE_TREE).queryComponent()
+box = tree.getExtents(pyatspi.DESKTOP_COORDS)
+for y in range(box.y + 2, box.y + box.height, 4):
+    row = tree.getAccessibleAtPoint(box.x + box.width // 2, y, pyatspi.DESKTOP_COORDS)
+    if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
+        print(row.name)
+        break
 PY
 }
 
