@@ -161,6 +161,8 @@ runpy.run_path(sys.argv[0], run_name="__main__")
 ' "${orca_options[@]}" --user-prefs "$work/orca-prefs" --debug-file "$orca_log" \
     > "$work/orca.out" 2>&1 &
 pids+=($!)
+# Killed at the end when busy; the shell need not report that.
+disown $!
 orca_ready() { grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$orca_log" 2>/dev/null; }
 for _ in $(seq 600); do orca_ready && break; sleep 0.1; done
 orca_ready || { echo "FAIL Orca did not start"; exit 1; }
