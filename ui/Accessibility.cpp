@@ -69,8 +69,7 @@ void HoldBack(QAccessibleEvent* event)
 
 } // namespace
 
-QuietForScreenReaders::QuietForScreenReaders(QTreeWidget& tree)
-    : tree_(tree), current_(tree.currentIndex()), hadFocus_(tree.hasFocus())
+QuietForScreenReaders::QuietForScreenReaders(QTreeWidget& tree) : tree_(tree)
 {
     if (quietDepth++ == 0)
         QAccessible::installUpdateHandler(HoldBack);
@@ -90,18 +89,31 @@ QuietForScreenReaders::~QuietForScreenReaders()
             QAccessible::updateAccessibility(&named);
         }
     }
-    if (!tree_.hasFocus() || (hadFocus_ && tree_.currentIndex() == current_))
-        return;
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree_);
-    if (QAccessibleInterface* row = view ? view->focusChild() : nullptr) {
-        QAccessibleEvent focus(row, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    // Qt's picture of the rows followed every change; readers are told once
+    // that the rows are new.
+    QAccessibleTableModelChangeEvent rows(&tree_, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&rows);
+    AnnounceCurrentRow(tree_);
 }
 
 bool QuietForScreenReaders::Active()
 {
     return quietDepth > 0;
+}
+
+void AnnounceCurrentRow(QTreeWidget& tree)
+{
+    QTreeWidgetItem* current = tree.currentItem();
+    if (!QAccessible::isActive() || QuietForScreenReaders::Active() || !current || !tree.hasFocus())
+        return;
+    // Brings the view's row list up to date first: with a stale one Qt's
+    // interface for the tree takes its hidden header for the focus.
+    tree.visualItemRect(current);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree);
+    if (QAccessibleInterface* row = view ? view->focusChild() : nullptr) {
+        QAccessibleEvent focus(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e3, QCheckBox& e4)

@@ -4,8 +4,6 @@
 // themselves: names and key hints for the controls, and the opening and
 // closing of rows. (The selected row describes itself by its path.)
 
-#include <QPersistentModelIndex>
-
 class QCheckBox;
 class QStatusBar;
 class QTreeWidget;
@@ -21,13 +19,17 @@ void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e
 // handlers have filled or emptied it. Qt itself says nothing about it.
 void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item);
 
+// Tells screen readers that the tree's current row has the focus, as a
+// focus move does, so that they read it whole (name, state, path). Only
+// while the tree itself has the focus.
+void AnnounceCurrentRow(QTreeWidget& tree);
+
 // While one lives, screen readers are not told of each change the window
 // makes: opening rows by the thousand, or the way down to a found row, would
 // otherwise send an event (or several) for every row filled, opened and
 // selected on the way, each spoken in turn. When the last one ends, they are
-// told what stands: the names that changed, once each, and, if the tree has
-// the focus and it moved to another row (or came to the tree meanwhile),
-// the current row as the focus.
+// told what stands: the names that changed, once each, that the tree's rows
+// changed, and, if the tree has the focus, the current row as the focus.
 class QuietForScreenReaders {
 public:
     explicit QuietForScreenReaders(QTreeWidget& tree);
@@ -39,8 +41,6 @@ public:
 
 private:
     QTreeWidget& tree_;
-    QPersistentModelIndex current_;
-    bool hadFocus_;
 };
 
 } // namespace tervain

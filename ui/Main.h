@@ -25,6 +25,7 @@ namespace tervain {
 class FindBox;
 class FindIndex;
 class FindIndexes;
+class SpokenNotice;
 class TypeTreeItem;
 
 // The program's icon for its windows.
@@ -90,8 +91,12 @@ private:
     void ShowMailFailed();
     void RevealFound(const FindIndex& index, std::uint32_t node);
     void ClickBoxesTo(VersionFilter boxes);
+    void SayBoxes();
 
     std::unique_ptr<FindIndexes> findIndexes_;
+    std::unique_ptr<SpokenNotice> notice_;
+    // The popup about to open was asked for from the keyboard.
+    bool menuFromKeyboard_ = false;
     void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
 };
 
