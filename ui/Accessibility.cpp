@@ -116,6 +116,15 @@ void AnnounceCurrentRow(QTreeWidget& tree)
     }
 }
 
+void RepeatCurrentRow(QTreeWidget& tree)
+{
+    if (!QAccessible::isActive() || QuietForScreenReaders::Active() || !tree.hasFocus())
+        return;
+    QAccessibleTableModelChangeEvent rows(&tree, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&rows);
+    AnnounceCurrentRow(tree);
+}
+
 void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e3, QCheckBox& e4)
 {
     tree.setAccessibleName(QStringLiteral("Types"));

@@ -24,6 +24,11 @@ void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item);
 // while the tree itself has the focus.
 void AnnounceCurrentRow(QTreeWidget& tree);
 
+// The same for a key that leaves the focus on the row it was on (Home on
+// the first row). Readers let a focus event for the object they are on pass
+// in silence, so Qt is made to give the row a new object first.
+void RepeatCurrentRow(QTreeWidget& tree);
+
 // While one lives, screen readers are not told of each change the window
 // makes: opening rows by the thousand, or the way down to a found row, would
 // otherwise send an event (or several) for every row filled, opened and

@@ -189,7 +189,7 @@ void TTypeTree::keyPressEvent(QKeyEvent* event)
     // Home on the first row (End on the last) moves nothing, so Qt says
     // nothing; the user still hears where they are.
     if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && currentItem() == current)
-        AnnounceCurrentRow(*this);
+        RepeatCurrentRow(*this);
 }
 
 // Once a node is selected the outline always has one: a click beside the
