@@ -6,6 +6,7 @@
 #include "ItemPath.h"
 #include "MailLink.h"
 #include "PathLookup.h"
+#include "RowRelations.h"
 #include "SpokenNotice.h"
 #include "TreeActions.h"
 #include "TypeTreeItem.h"
@@ -117,6 +118,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(TypeTree, 1);
     NameForScreenReaders(*TypeTree, *StatusBar1, *E3, *E4);
     notice_ = std::make_unique<SpokenNotice>(*this);
+    ExposeRowRelations(*TypeTree);
 
     // Client area as designed (376 x 243); the frame brings it to 384 x 275.
     resize(376, 243);

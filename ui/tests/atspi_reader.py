@@ -276,6 +276,33 @@ leaf = "x1 [int: u, lower left]"
 check("first leaf under area is current", leaf, settle(current_name, becomes(leaf)))
 check("after * a leaf is neither open nor openable", (False, False), open_state(row_named(leaf)))
 
+
+def related(accessible, kind):
+    """The names of the objects accessible has the relation kind to."""
+    for relation in accessible.getRelationSet():
+        if relation.getRelationType() == kind:
+            return [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return []
+
+
+def node_chain(accessible):
+    """The names up the node relations, as a screen reader counts a row's level."""
+    names = []
+    while accessible is not None and accessible.getRole() in ROW_ROLES and len(names) < 10:
+        relation = next((r for r in accessible.getRelationSet()
+                         if r.getRelationType() == pyatspi.RELATION_NODE_CHILD_OF), None)
+        accessible = relation.getTarget(0) if relation and relation.getNTargets() else None
+        names.append(accessible.name if accessible is not None else None)
+    return names
+
+
+check("a leaf two levels down is a node child of area, of board, of the tree", [area, ROOTS[2], "Types"],
+      node_chain(row_named(leaf)))
+check("open board is the node parent of its 15 children", 15,
+      len(related(row_named(ROOTS[2]), pyatspi.RELATION_NODE_PARENT_OF)))
+check("closed library is the node parent of nothing", [],
+      related(row_named(ROOTS[0]), pyatspi.RELATION_NODE_PARENT_OF))
+
 check("no placeholder row is ever on show", [], [r.name for r in rows() if r.name.startswith("dummy")])
 
 # The find box: the keys stay in the entry while the results change, and the
