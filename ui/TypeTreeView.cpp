@@ -187,8 +187,10 @@ void TTypeTree::keyPressEvent(QKeyEvent* event)
     }
     QTreeWidget::keyPressEvent(event);
     // Home on the first row (End on the last) moves nothing, so Qt says
-    // nothing; the user still hears where they are.
-    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && currentItem() == current)
+    // nothing; the user still hears where they are. Before the first move
+    // there is no current row, and Qt's tree reported the first row as its
+    // focus all along; Home making it current is no news to a reader either.
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && (!current || currentItem() == current))
         RepeatCurrentRow(*this);
 }
 
