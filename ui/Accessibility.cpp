@@ -89,18 +89,40 @@ QuietForScreenReaders::~QuietForScreenReaders()
             QAccessible::updateAccessibility(&named);
         }
     }
-    if (!tree_.hasFocus())
+    // Qt's picture of the rows followed every change; readers are told once
+    // that the rows are new.
+    QAccessibleTableModelChangeEvent rows(&tree_, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&rows);
+    AnnounceCurrentRow(tree_);
+}
+
+bool QuietForScreenReaders::Active()
+{
+    return quietDepth > 0;
+}
+
+void AnnounceCurrentRow(QTreeWidget& tree)
+{
+    QTreeWidgetItem* current = tree.currentItem();
+    if (!QAccessible::isActive() || QuietForScreenReaders::Active() || !current || !tree.hasFocus())
         return;
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree_);
+    // Brings the view's row list up to date first: with a stale one Qt's
+    // interface for the tree takes its hidden header for the focus.
+    tree.visualItemRect(current);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree);
     if (QAccessibleInterface* row = view ? view->focusChild() : nullptr) {
         QAccessibleEvent focus(row, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }
 }
 
-bool QuietForScreenReaders::Active()
+void RepeatCurrentRow(QTreeWidget& tree)
 {
-    return quietDepth > 0;
+    if (!QAccessible::isActive() || QuietForScreenReaders::Active() || !tree.hasFocus())
+        return;
+    QAccessibleTableModelChangeEvent rows(&tree, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&rows);
+    AnnounceCurrentRow(tree);
 }
 
 void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e3, QCheckBox& e4)

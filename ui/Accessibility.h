@@ -2,8 +2,7 @@
 
 // What the window tells screen readers beyond what Qt's widgets say by
 // themselves: names and key hints for the controls, and the opening and
-// closing of rows; and what it keeps from them while many rows change at
-// once. (The selected row describes itself by its path.)
+// closing of rows. (The selected row describes itself by its path.)
 
 class QCheckBox;
 class QStatusBar;
@@ -20,12 +19,22 @@ void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e
 // handlers have filled or emptied it. Qt itself says nothing about it.
 void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item);
 
+// Tells screen readers that the tree's current row has the focus, as a
+// focus move does, so that they read it whole (name, state, path). Only
+// while the tree itself has the focus.
+void AnnounceCurrentRow(QTreeWidget& tree);
+
+// The same for a key that leaves the focus on the row it was on (Home on
+// the first row). Readers let a focus event for the object they are on pass
+// in silence, so Qt is made to give the row a new object first.
+void RepeatCurrentRow(QTreeWidget& tree);
+
 // While one lives, screen readers are not told of each change the window
 // makes: opening rows by the thousand, or the way down to a found row, would
 // otherwise send an event (or several) for every row filled, opened and
 // selected on the way, each spoken in turn. When the last one ends, they are
-// told what stands: the names that changed, once each, and, if the tree has
-// the focus, its current row as the focus.
+// told what stands: the names that changed, once each, that the tree's rows
+// changed, and, if the tree has the focus, the current row as the focus.
 class QuietForScreenReaders {
 public:
     explicit QuietForScreenReaders(QTreeWidget& tree);

@@ -7,6 +7,8 @@
 #include "ItemPath.h"
 #include "MailLink.h"
 #include "PathLookup.h"
+#include "RowRelations.h"
+#include "SpokenNotice.h"
 #include "TreeActions.h"
 #include "TypeTreeItem.h"
 #include "TypeTreeView.h"
@@ -24,11 +26,15 @@
 #include <QImage>
 #include <QPixmap>
 #include <QMouseEvent>
+#include <QContextMenuEvent>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tervain {
 namespace {
@@ -112,6 +118,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(Panel1);
     layout->addWidget(TypeTree, 1);
     NameForScreenReaders(*TypeTree, *StatusBar1, *E3, *E4);
+    notice_ = std::make_unique<SpokenNotice>(*this);
+    ExposeRowRelations(*TypeTree);
 
     // Client area as designed (376 x 243); the frame brings it to 384 x 275.
     resize(376, 243);
@@ -142,6 +150,8 @@ void TMainForm::CreateTypeTree()
     }
     TypeTree->setContextMenuPolicy(Qt::CustomContextMenu);
     TypeTree->viewport()->installEventFilter(this);
+    // The Menu key's request goes to the tree, Shift+F10's to its viewport.
+    TypeTree->installEventFilter(this);
 
     TypeTreeRoots roots(*TypeTree);
     AddRootItems(roots);
@@ -190,13 +200,23 @@ void TMainForm::CreatePanel()
 }
 
 // Alt+3 and Alt+4 click the boxes from anywhere in the window; the captions
-// carry no mnemonic, so they look as designed.
+// carry no mnemonic, so they look as designed. The focus stays where it was,
+// so screen readers are told the boxes' states.
 void TMainForm::CreateBoxKeys()
 {
     for (QCheckBox* box : {E3, E4}) {
         auto* key = new QShortcut(QKeySequence(Qt::ALT | (box == E3 ? Qt::Key_3 : Qt::Key_4)), this);
         connect(key, &QShortcut::activated, box, &QCheckBox::click);
+        connect(key, &QShortcut::activated, this, &TMainForm::SayBoxes);
     }
+}
+
+void TMainForm::SayBoxes()
+{
+    const auto state = [](const QCheckBox* box) {
+        return box->text() + (box->isChecked() ? QStringLiteral(" ticked") : QStringLiteral(" not ticked"));
+    };
+    notice_->Say(state(E3) + QStringLiteral(", ") + state(E4));
 }
 
 void TMainForm::CreatePopupMenu()
@@ -293,8 +313,9 @@ void TMainForm::StatusBar1Click()
     // Nothing to copy; the user's clipboard stays as it is.
     if (StatusPanel->text().isEmpty())
         return;
-    const std::string text = ClipboardText(StatusPanel->text().toStdString());
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    const QString text = QString::fromStdString(ClipboardText(StatusPanel->text().toStdString()));
+    QGuiApplication::clipboard()->setText(text);
+    notice_->Say(QStringLiteral("Copied ") + text);
 }
 
 // The same as a click on the status line, rather than the row's raw text;
@@ -412,6 +433,12 @@ void TMainForm::ShowPopupMenu(const QPoint& viewportPos)
 {
     const QPoint click = TypeTree->viewport()->mapToGlobal(viewportPos);
     PopupMenu1->popup(QPoint(click.x() - PopupMenu1->sizeHint().width() / 2, click.y()));
+    // From the keyboard the first item is active, as screen readers expect
+    // of a menu; set at once, it comes before the menu is known to them.
+    if (std::exchange(menuFromKeyboard_, false)) {
+        QMenu* menu = PopupMenu1;
+        QTimer::singleShot(0, menu, [menu] { menu->setActiveAction(menu->actions().constFirst()); });
+    }
 }
 
 void TMainForm::ExpandWholeSubtree()
@@ -440,6 +467,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         return true;
     }
+    if ((watched == TypeTree || watched == TypeTree->viewport()) && event->type() == QEvent::ContextMenu)
+        menuFromKeyboard_ = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
     if (watched == StatusBar1) {
         if (event->type() == QEvent::MouseButtonPress) {
             // Accepting the press makes the bar receive the matching release.

@@ -28,6 +28,7 @@ class BackForward;
 class FindBox;
 class FindIndex;
 class FindIndexes;
+class SpokenNotice;
 class TypeTreeItem;
 
 // The program's icon for its windows.
@@ -95,8 +96,12 @@ private:
     void RevealFound(const FindIndex& index, std::uint32_t node);
     std::optional<Place> RevealPlace(const Place& place);
     void ClickBoxesTo(VersionFilter boxes);
+    void SayBoxes();
 
     std::unique_ptr<FindIndexes> findIndexes_;
+    std::unique_ptr<SpokenNotice> notice_;
+    // The popup about to open was asked for from the keyboard.
+    bool menuFromKeyboard_ = false;
     void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
 };
 

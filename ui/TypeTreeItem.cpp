@@ -44,8 +44,17 @@ QVariant TypeTreeItem::data(int column, int role) const
 {
     if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
         return text_;
-    if (role == Qt::AccessibleDescriptionRole && column == 0 && isSelected())
-        return QString::fromStdString(BuildItemPath(this));
+    // Some texts end in blanks that line up the rows; read aloud they are
+    // only a pause.
+    if (column == 0 && role == Qt::AccessibleTextRole) {
+        qsizetype end = text_.size();
+        while (end > 0 && text_.at(end - 1).isSpace())
+            --end;
+        return text_.first(end);
+    }
+    // A root's path is its bare letter, which says nothing its name does not.
+    if (role == Qt::AccessibleDescriptionRole && column == 0 && isSelected() && parent())
+        return QString::fromStdString(ClipboardText(BuildItemPath(this)));
     return QTreeWidgetItem::data(column, role);
 }
 

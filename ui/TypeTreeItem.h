@@ -16,8 +16,9 @@ class TypeTreeItem final : public QTreeWidgetItem, public TreeNode {
 public:
     explicit TypeTreeItem(std::string_view text);
 
-    // The selected row's description is its path, so that a screen reader
-    // reads the path with the row; asked for only when one does.
+    // The selected row's description is its path as copied ("S.grid"), so
+    // that a screen reader reads the path with the row; asked for only when
+    // one does. Its accessible name is its text without trailing blanks.
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant& value) override;
 

@@ -1,5 +1,6 @@
 #include "TypeTreeView.h"
 
+#include "Accessibility.h"
 #include "TypeTreeItem.h"
 
 #include <QApplication>
@@ -157,6 +158,14 @@ void TTypeTree::scrollToItem(const QTreeWidgetItem* item, ScrollHint hint)
     scrollTo(indexFromItem(item), hint);
 }
 
+// Qt tells screen readers only that the tree got the focus; they then name
+// the tree and not the row the user is on. Queued, the row comes after it.
+void TTypeTree::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    QMetaObject::invokeMethod(this, [this] { AnnounceCurrentRow(*this); }, Qt::QueuedConnection);
+}
+
 void TTypeTree::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -187,6 +196,12 @@ void TTypeTree::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTreeWidget::keyPressEvent(event);
+    // Home on the first row (End on the last) moves nothing, so Qt says
+    // nothing; the user still hears where they are. Before the first move
+    // there is no current row, and Qt's tree reported the first row as its
+    // focus all along; Home making it current is no news to a reader either.
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && (!current || currentItem() == current))
+        RepeatCurrentRow(*this);
 }
 
 // Once a node is selected the outline always has one: a click beside the

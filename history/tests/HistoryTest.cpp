@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct Case {
     bool canForward;
     std::vector<std::string> places;
 };
+
+// Printed by name: the default prints the bytes, padding included.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class Session {
 public:

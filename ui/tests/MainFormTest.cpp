@@ -337,6 +337,9 @@ private slots:
         QVERIFY2(qAbs(menu.center().x() - viewport->mapToGlobal(click).x()) <= 1,
                  qPrintable(QStringLiteral("menu centre %1").arg(menu.center().x())));
         QCOMPARE(menu.top(), viewport->mapToGlobal(click).y());
+        // A click leaves the choice to the pointer.
+        QTest::qWait(50);
+        QCOMPARE(form->PopupMenu1->activeAction(), nullptr);
 
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -186,6 +187,20 @@ private slots:
         QCOMPARE(form->E4->text(), QStringLiteral("Eagle 4 only"));
     }
 
+    void menuKeyOpensTheMenuOnItsFirstItem()
+    {
+        QTreeWidgetItem* name = Reach(BoardName);
+        // What the window system makes of the Menu key: a request from the
+        // keyboard, to the widget with the focus.
+        const QPoint at = form->TypeTree->visualItemRect(name).center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, form->TypeTree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(form->TypeTree, &menuKey);
+        QTRY_VERIFY(form->PopupMenu1->isVisible());
+        QTRY_COMPARE(form->PopupMenu1->activeAction(), form->Autor);
+        QTest::keyClick(form->PopupMenu1, Qt::Key_Escape);
+        QTRY_VERIFY(!form->PopupMenu1->isVisible());
+    }
+
     void shiftF10OpensTheMenuAtTheCurrentRow()
     {
         QTreeWidgetItem* name = Reach(BoardName);
@@ -195,6 +210,8 @@ private slots:
             form->TypeTree->visualItemRect(name).center());
         QCOMPARE(form->PopupMenu1->geometry().top(), row.y());
         QVERIFY(qAbs(form->PopupMenu1->geometry().center().x() - row.x()) <= 1);
+        // Opened from the keyboard, the menu starts on its first item.
+        QTRY_COMPARE(form->PopupMenu1->activeAction(), form->Autor);
 
         QTest::keyClick(form->PopupMenu1, Qt::Key_Escape);
         QTRY_VERIFY(!form->PopupMenu1->isVisible());

@@ -180,11 +180,25 @@ check("at start only Eagle 4 only is ticked", (False, True), ticks())
 check("Eagle 3 only's description mentions Alt+3", True, "Alt+3" in box("Eagle 3 only").description)
 check("Eagle 4 only's description mentions Alt+4", True, "Alt+4" in box("Eagle 4 only").description)
 
+notices = []
+
+
+def on_showing(event):
+    if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+        notices.append(event.source.name)
+
+
+pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+
 subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
 keys("alt+3")
+check("Alt+3 shows a notification of both boxes' states", ["Eagle 3 only ticked, Eagle 4 only not ticked"],
+      settle(lambda: list(notices), lambda arrived: len(arrived) >= 1))
 check("Alt+3 ticks Eagle 3 only and unticks Eagle 4 only", (True, False), settle(ticks, becomes((True, False))))
 keys("alt+4")
 check("Alt+4 ticks Eagle 4 only and unticks Eagle 3 only", (False, True), settle(ticks, becomes((False, True))))
+check("Alt+4 shows one too", "Eagle 3 only not ticked, Eagle 4 only ticked",
+      settle(lambda: notices[-1] if len(notices) > 1 else None, lambda n: n is not None))
 
 # The tree and its three closed roots.
 check("tree is named Types", "Types", tree.name if tree else None)
@@ -210,10 +224,38 @@ row = current_row()
 check("status bar is named Path", "Path", status_bar.name if status_bar else None)
 check("status bar's description mentions Ctrl+C", True, "Ctrl+C" in status_bar.description)
 check("status line reads the path", path_below_root(ROOTS[2], "name [string]"), status_label.name)
-check("current row's description is the status text", status_label.name, row.description)
+check("current row's description is its path as copied", path_below_root(ROOTS[2], "name"), row.description)
 check("only the current row has a description", ["name [string]"],
       [r.name for r in rows() if r.description])
 check("the leaf name [string] is neither open nor openable", (False, False), open_state(row))
+
+del notices[:]
+keys("ctrl+c")
+check("Ctrl+C shows a notification of the copied path", ["Copied " + path_below_root(ROOTS[2], "name")],
+      settle(lambda: list(notices), lambda arrived: len(arrived) >= 1))
+
+
+def row_focus_after(*names):
+    """Types the keys and returns the rows that gained the focus after them."""
+    del focus_events[:]
+    keys(*names)
+    settle(lambda: [n for r, n in focus_events if r in ROW_ROLES], lambda got: len(got) >= 1)
+    pause(0.5)
+    # A focus event arrives as such and as a focused state: one name each.
+    names = []
+    for role, name in focus_events:
+        if role in ROW_ROLES and (not names or names[-1] != name):
+            names.append(name)
+    return names
+
+
+del focus_events[:]
+keys("shift+F10")
+menu_focus = settle(lambda: [n for r, n in focus_events if r == pyatspi.ROLE_MENU_ITEM], lambda got: len(got) >= 1)
+check("the popup from Shift+F10 has its first item active", True,
+      bool(menu_focus) and menu_focus[0].startswith("Author: "))
+check("closing the popup gives the focus back to the current row", ["name [string]"],
+      row_focus_after("Escape")[-1:])
 
 # Opening and closing area from the keyboard.
 del expanded_events[:]
@@ -233,6 +275,33 @@ keys("Down")
 leaf = "x1 [int: u, lower left]"
 check("first leaf under area is current", leaf, settle(current_name, becomes(leaf)))
 check("after * a leaf is neither open nor openable", (False, False), open_state(row_named(leaf)))
+
+
+def related(accessible, kind):
+    """The names of the objects accessible has the relation kind to."""
+    for relation in accessible.getRelationSet():
+        if relation.getRelationType() == kind:
+            return [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return []
+
+
+def node_chain(accessible):
+    """The names up the node relations, as a screen reader counts a row's level."""
+    names = []
+    while accessible is not None and accessible.getRole() in ROW_ROLES and len(names) < 10:
+        relation = next((r for r in accessible.getRelationSet()
+                         if r.getRelationType() == pyatspi.RELATION_NODE_CHILD_OF), None)
+        accessible = relation.getTarget(0) if relation and relation.getNTargets() else None
+        names.append(accessible.name if accessible is not None else None)
+    return names
+
+
+check("a leaf two levels down is a node child of area, of board, of the tree", [area, ROOTS[2], "Types"],
+      node_chain(row_named(leaf)))
+check("open board is the node parent of its 15 children", 15,
+      len(related(row_named(ROOTS[2]), pyatspi.RELATION_NODE_PARENT_OF)))
+check("closed library is the node parent of nothing", [],
+      related(row_named(ROOTS[0]), pyatspi.RELATION_NODE_PARENT_OF))
 
 check("no placeholder row is ever on show", [], [r.name for r in rows() if r.name.startswith("dummy")])
 
@@ -278,9 +347,9 @@ check("Ctrl+F puts the focus in an entry named Find", True, entry is not None an
 if entry is None:
     print(f"{passed} passed, {failed} failed")
     sys.exit(1)
-box = entry.parent
-check("the find box around the entry is named Find", "Find", box.name if box else None)
-results = descendant(box, pyatspi.ROLE_LIST) if box else None
+find_box = entry.parent
+check("the find box around the entry is named Find", "Find", find_box.name if find_box else None)
+results = descendant(find_box, pyatspi.ROLE_LIST) if find_box else None
 check("the box holds a result list", True, results is not None)
 
 
@@ -305,7 +374,7 @@ check("the entry still has the focus", True, has(entry, pyatspi.STATE_FOCUSED))
 check("the entry is the only object claiming the focus",
       [], [results.getChildAtIndex(i).name for i in range(min(results.childCount, 10))
            if has(results.getChildAtIndex(i), pyatspi.STATE_FOCUSED)])
-clear = descendant(box, pyatspi.ROLE_PUSH_BUTTON)
+clear = descendant(find_box, pyatspi.ROLE_PUSH_BUTTON)
 check("the entry's clear button is named Clear", "Clear", clear.name if clear else None)
 
 keys("Down")
@@ -320,7 +389,7 @@ check("the description follows the search", "Nothing found", settle(description,
 check("and its change is announced", True,
       settle(lambda: "Nothing found" in description_events, becomes(True)))
 check("no focus event while typing on", [], entry_focus_events)
-keys("Escape")
+check("Escape gives the focus back to the current row", [leaf], row_focus_after("Escape")[-1:])
 
 # Revealing a found member deep in another root: of the rows opened on the
 # way, only the found one is heard of.
@@ -337,6 +406,43 @@ check("revealing it sends focus events only for the found row", [found],
       sorted({name.rstrip() for role, name in focus_events if role in ROW_ROLES}))
 check("the found row is the last to gain the focus", found,
       focus_events[-1][1].rstrip() if focus_events else None)
+
+
+# Home where it moves nothing still tells of the row.
+keys("Home")
+check("Home on the first row", ROOTS[0], settle(current_name, becomes(ROOTS[0])))
+pause(0.5)
+check("Home again tells of the first row", [ROOTS[0]], row_focus_after("Home"))
+
+# '*' on the schematic with both boxes clear opens 17,198 rows, and sends a
+# screen reader a few events rather than several for each.
+keys("alt+4")
+check("both boxes clear", (False, False), settle(ticks, becomes((False, False))))
+keys("Home", "Down")
+check("schematic is current", ROOTS[1], settle(current_name, becomes(ROOTS[1])))
+pause(1)
+star_events = []
+
+
+def on_any(event):
+    star_events.append((event.type, event.source.getRole(), event.source.name))
+
+
+pyatspi.Registry.registerEventListener(on_any, "object:", "focus:", "window:")
+del focus_events[:]
+keys("asterisk")
+deadline = time.monotonic() + 40
+while time.monotonic() < deadline and not [n for r, n in focus_events if r in ROW_ROLES]:
+    pump()
+    time.sleep(0.05)
+pause(1)
+pyatspi.Registry.deregisterEventListener(on_any, "object:", "focus:", "window:")
+print(f"     * on the schematic sent {len(star_events)} events", flush=True)
+check("* on the schematic sends at most 100 events", True, 0 < len(star_events) <= 100)
+current = (current_name() or "").rstrip()
+check("and one focus event, for the current row", [current],
+      [name.rstrip() for kind, role, name in star_events if kind.startswith("focus") and role in ROW_ROLES])
+check("no column header gains the focus", [], [n for r, n in focus_events if r == pyatspi.ROLE_TABLE_COLUMN_HEADER])
 
 print(f"{passed} passed, {failed} failed")
 sys.exit(1 if failed else 0)
