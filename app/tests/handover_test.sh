@@ -52,9 +52,7 @@ open_window() { # log [arguments...]: starts a window and waits for it
 copied() { # the path a click on the status line copies
     # Windows open at the same place: the one clicked must be on top.
     xdotool windowraise "$window"
-    xdotool mousemove --window "$window" 100 231 click 1
-    sleep 0.3
-    xclip -o -selection clipboard 2> /dev/null || true
+    status_line_click "$window"
 }
 # Runs `tervain ARGS` and tells its exit status and whether it took under a second.
 hand_over() {

@@ -30,3 +30,19 @@ start_x_server() {
     [ -s "$work/display" ] || { echo "FAIL the X server did not start"; exit 1; }
     export DISPLAY=":$(cat "$work/display")"
 }
+
+# Clicks the status line of the window and prints what that put on the
+# clipboard. The click is only served once the window has caught up with the
+# keys before it, which takes a while in a slow (sanitizer) build, so this
+# waits for the clipboard to change from a mark set just before.
+status_line_click() {
+    local mark="(nothing copied yet)" text=
+    printf '%s' "$mark" | xclip -i -selection clipboard
+    xdotool mousemove --window "$1" 100 231 click 1
+    for _ in $(seq 150); do
+        text=$(xclip -o -selection clipboard 2> /dev/null || true)
+        [ "$text" != "$mark" ] && break
+        sleep 0.1
+    done
+    printf '%s\n' "$text"
+}

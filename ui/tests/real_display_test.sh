@@ -52,9 +52,7 @@ stop() { # the running program, until its window is really gone
 }
 
 copied() { # click the status line, then read the clipboard from outside
-    xdotool mousemove --window "$window" 100 231 click 1
-    sleep 0.3
-    xclip -o -selection clipboard || true
+    status_line_click "$window"
 }
 
 mkdir "$work/bin" "$work/failing"
