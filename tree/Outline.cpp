@@ -81,6 +81,34 @@ void PopulateNode(TreeNode& node, VersionFilter filter)
     node.EndUpdate();
 }
 
+namespace {
+
+// Fills a node that has no children yet, and every node it gets, all the way
+// down; the children's texts are those the catalogue gave.
+TreeNode& FillFresh(TreeNode& node, std::string_view text, VersionFilter filter)
+{
+    TreeNode* last = &node;
+    for (const ChildLine& child : ChildLines(text, filter)) {
+        TreeNode* added = node.AddChild(child.Text);
+        if (child.Expandable)
+            last = &FillFresh(*added, child.Text, filter);
+    }
+    return *last;
+}
+
+} // namespace
+
+TreeNode& PopulateWholeNode(TreeNode& node, VersionFilter filter)
+{
+    node.Select();
+    const std::string text = node.Text();
+    if (IsTypeNode(text) || IsValueNode(text))
+        node.DeleteChildren();
+    TreeNode& last = FillFresh(node, text, filter);
+    last.Select();
+    return last;
+}
+
 void ResetNode(TreeNode& node)
 {
     node.Select();

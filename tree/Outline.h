@@ -56,6 +56,11 @@ std::vector<ChildLine> ChildLines(std::string_view nodeText, VersionFilter filte
 void AddRootItems(TreeNodes& tree);
 // Call just before node opens.
 void PopulateNode(TreeNode& node, VersionFilter filter);
+// What opening node and then every node below it in outline order comes to,
+// built in one go: no row below is made as a placeholder only to be replaced.
+// Returns the last node filled (node itself when nothing below opens), which
+// ends up selected as it would node by node.
+TreeNode& PopulateWholeNode(TreeNode& node, VersionFilter filter);
 // Call just before node closes.
 void ResetNode(TreeNode& node);
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 namespace tervain {
@@ -39,21 +38,28 @@ TypeTreeItem* FillClosed(const TTypeTree& tree, const QList<QTreeWidgetItem*>& i
                          const std::unordered_set<const QTreeWidgetItem*>& open, VersionFilter filter,
                          int& widest)
 {
+    struct Row {
+        QTreeWidgetItem* item;
+        int level;
+        // Made by filling a node above it, so filled already.
+        bool fresh;
+    };
     TypeTreeItem* last = nullptr;
-    std::vector<std::pair<QTreeWidgetItem*, int>> pending;
+    std::vector<Row> pending;
     for (auto item = items.rbegin(); item != items.rend(); ++item)
-        pending.emplace_back(*item, depth);
+        pending.push_back({*item, depth, false});
     while (!pending.empty()) {
-        const auto [item, level] = pending.back();
+        const Row row = pending.back();
         pending.pop_back();
-        TypeTreeItem* node = AsTypeTreeItem(item);
-        if (node && item->childCount() > 0 && !open.contains(item)) {
-            PopulateNode(*node, filter);
-            last = node;
+        bool fresh = row.fresh;
+        TypeTreeItem* node = AsTypeTreeItem(row.item);
+        if (!fresh && node && row.item->childCount() > 0 && !open.contains(row.item)) {
+            last = static_cast<TypeTreeItem*>(&PopulateWholeNode(*node, filter));
+            fresh = true;
         }
-        widest = std::max(widest, tree.RowWidth(item, level));
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            pending.emplace_back(item->child(i), level + 1);
+        widest = std::max(widest, tree.RowWidth(row.item, row.level));
+        for (int i = row.item->childCount() - 1; i >= 0; --i)
+            pending.push_back({row.item->child(i), row.level + 1, fresh});
     }
     return last;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,92 @@ TEST_F(OutlineTest, FontValuesFollowTheFilterOfTheirOwnExpansion)
     PopulateNode(font, Eagle3Only);
     EXPECT_TRUE(font.Children().empty());
 }
+
+// Opening a node and then each node below it, one at a time in outline
+// order, as a user clicking down the outline would.
+PlainNode* OpenOneByOne(PlainNode& top, VersionFilter filter)
+{
+    PlainNode* last = nullptr;
+    std::vector<PlainNode*> pending{&top};
+    while (!pending.empty()) {
+        PlainNode* node = pending.back();
+        pending.pop_back();
+        PopulateNode(*node, filter);
+        last = node;
+        for (auto child = node->Children().rbegin(); child != node->Children().rend(); ++child)
+            if (!(*child)->Children().empty())
+                pending.push_back(child->get());
+    }
+    return last;
+}
+
+struct WholeNodeCase {
+    std::vector<std::string_view> path;
+    // The filter the way to the node was opened under; the node itself is
+    // opened under it first too when openedBefore, so that it holds rows
+    // from an earlier opening.
+    VersionFilter before;
+    bool openedBefore;
+    VersionFilter filter;
+
+    friend void PrintTo(const WholeNodeCase& c, std::ostream* out)
+    {
+        *out << c.path.back() << " E3=" << c.filter.Eagle3Only << " E4=" << c.filter.Eagle4Only
+             << (c.openedBefore ? " opened before" : "");
+    }
+};
+
+class WholeNodeTest : public testing::TestWithParam<WholeNodeCase> {
+protected:
+    static PlainNode& Reach(PlainTree& tree, const WholeNodeCase& c)
+    {
+        PlainNode* node = tree.Root(c.path.front());
+        for (auto text = c.path.begin() + 1; text != c.path.end(); ++text) {
+            PopulateNode(*node, c.before);
+            node = node->Child(*text);
+            if (!node)
+                throw std::runtime_error("no such node");
+        }
+        if (c.openedBefore)
+            PopulateNode(*node, c.before);
+        return *node;
+    }
+};
+
+TEST_P(WholeNodeTest, ComesToWhatOpeningNodeByNodeDoes)
+{
+    const WholeNodeCase& c = GetParam();
+    PlainTree byNode;
+    AddRootItems(byNode);
+    PlainNode* expectedLast = OpenOneByOne(Reach(byNode, c), c.filter);
+
+    PlainTree whole;
+    AddRootItems(whole);
+    PlainNode& top = Reach(whole, c);
+    TreeNode& last = PopulateWholeNode(top, c.filter);
+
+    EXPECT_EQ(Dump(whole), Dump(byNode));
+    EXPECT_EQ(BuildItemPath(&last), BuildItemPath(expectedLast));
+    EXPECT_EQ(whole.Selected(), &last);
+}
+
+const std::string_view Schematic = "schematic(S) [UL_SCHEMATIC]";
+const std::string_view Board = "board(B) [UL_BOARD]";
+const std::string_view Library = "library(L) [UL_LIBRARY]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeNodeTest,
+    testing::Values(WholeNodeCase{{Library}, Neither, false, Neither},
+                    WholeNodeCase{{Library}, Neither, false, Eagle3Only},
+                    WholeNodeCase{{Schematic}, Neither, false, Neither},
+                    WholeNodeCase{{Schematic}, Neither, false, Eagle4Only},
+                    WholeNodeCase{{Board}, Neither, false, Eagle3Only},
+                    WholeNodeCase{{Board}, Eagle3Only, true, Eagle4Only},
+                    WholeNodeCase{{Board, "texts()  [UL_TEXT]", "font [int: see below] "}, Eagle4Only, true,
+                                  Eagle3Only},
+                    WholeNodeCase{{Board, "texts()  [UL_TEXT]", "font [int: see below] "}, Eagle4Only, true,
+                                  Eagle4Only},
+                    WholeNodeCase{{Board, "name [string]"}, Eagle4Only, false, Eagle4Only}));
 
 struct LineRuleCase {
     const char* line;
