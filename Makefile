@@ -43,7 +43,7 @@ soak: build
 bench: build
 	$(BUILD_DIR)/bench/logic_bench
 	$(BUILD_DIR)/bench/window_bench 7
-	$(BUILD_DIR)/bench/star_bench 7
+	$(BUILD_DIR)/bench/star_bench 21
 	bench/startup_bench.sh $(BUILD_DIR)/app/tervain $(BUILD_DIR)/bench/bare_window \
 		$(BUILD_DIR)/bench/libfirst_frame_probe.so 21
 	bench/shell_bench.sh $(BUILD_DIR)/app/tervain $(BUILD_DIR)/bench/bare_core \

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,12 +32,40 @@ std::unordered_set<const QTreeWidgetItem*> OpenRowsBelow(const QTreeWidgetItem& 
     return open;
 }
 
+// The widest of the rows it is shown. Rows made by one filling share their
+// texts, so a text already seen in this pass is known by its address alone;
+// the texts all live until the pass ends.
+class WidestRow {
+public:
+    explicit WidestRow(const TTypeTree& tree, int widest) : tree_(tree), widest_(widest) {}
+
+    void Show(const QTreeWidgetItem* item, int level)
+    {
+        const TypeTreeItem* node = AsTypeTreeItem(item);
+        if (!node) {
+            widest_ = std::max(widest_, tree_.RowWidth(item, level));
+            return;
+        }
+        auto [known, fresh] = atTop_.try_emplace(node->ShownText().constData());
+        if (fresh)
+            known->second = tree_.RowWidth(item, 0);
+        widest_ = std::max(widest_, known->second + level * tree_.indentation());
+    }
+
+    int Widest() const { return widest_; }
+
+private:
+    const TTypeTree& tree_;
+    int widest_;
+    std::unordered_map<const QChar*, int> atTop_;
+};
+
 // Fills the closed nodes among items (at depth) and below them, in outline
 // order, and measures every row on the way. Returns the last node filled (or
 // none).
-TypeTreeItem* FillClosed(const TTypeTree& tree, const QList<QTreeWidgetItem*>& items, int depth,
+TypeTreeItem* FillClosed(const QList<QTreeWidgetItem*>& items, int depth,
                          const std::unordered_set<const QTreeWidgetItem*>& open, VersionFilter filter,
-                         int& widest)
+                         WidestRow& widest)
 {
     struct Row {
         QTreeWidgetItem* item;
@@ -57,7 +86,7 @@ TypeTreeItem* FillClosed(const TTypeTree& tree, const QList<QTreeWidgetItem*>& i
             last = static_cast<TypeTreeItem*>(&PopulateWholeNode(*node, filter));
             fresh = true;
         }
-        widest = std::max(widest, tree.RowWidth(row.item, row.level));
+        widest.Show(row.item, row.level);
         for (int i = row.item->childCount() - 1; i >= 0; --i)
             pending.push_back({row.item->child(i), row.level + 1, fresh});
     }
@@ -98,17 +127,17 @@ void OpenWholeSubtree(TTypeTree& tree, TypeTreeItem& top, VersionFilter filter)
     int depth = 0;
     for (const QTreeWidgetItem* up = top.parent(); up; up = up->parent())
         ++depth;
-    int widest = tree.RowWidth(&top, depth);
+    WidestRow widest(tree, tree.RowWidth(&top, depth));
     // Below top the nodes are filled away from the view: there a node has
     // no tree to select it in and no view to tell of each new row, which
     // would otherwise cost far more than the filling itself. The rows go
     // back in one insertion.
     const QList<QTreeWidgetItem*> below = top.takeChildren();
-    if (TypeTreeItem* deeper = FillClosed(tree, below, depth + 1, open, filter, widest))
+    if (TypeTreeItem* deeper = FillClosed(below, depth + 1, open, filter, widest))
         last = deeper;
     top.addChildren(below);
     OpenAll(tree, top);
-    tree.GrowColumnTo(widest);
+    tree.GrowColumnTo(widest.Widest());
     if (last)
         last->Select();
 }
