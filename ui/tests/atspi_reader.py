@@ -292,8 +292,8 @@ keys("shift+F10")
 menu_focus = settle(lambda: [n for r, n in focus_events if r == pyatspi.ROLE_MENU_ITEM], lambda got: len(got) >= 1)
 check("the popup from Shift+F10 has its first item active", True,
       bool(menu_focus) and menu_focus[0].startswith("Author: "))
-check("closing the popup gives the focus back to the current row", ["name [string]"],
-      row_focus_after("Escape")[-1:])
+check("closing the popup tells the current row again, by way of the tree",
+      ([(pyatspi.ROLE_TREE, "Types")], [("Types", "name [string]")]), repeated_row_after("Escape"))
 
 # Opening and closing area from the keyboard.
 del expanded_events[:]
