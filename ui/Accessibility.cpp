@@ -1,10 +1,9 @@
 #include "Accessibility.h"
 
+#include "AtSpiEvents.h"
+
 #include <QAccessible>
 #include <QCheckBox>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -33,22 +32,6 @@ QAccessibleInterface* RowInterface(QTreeWidget& tree, QTreeWidgetItem& item)
     // Two rows never share a place, so the place tells whether Qt found ours.
     const QRect onScreen(tree.viewport()->mapToGlobal(drawn.topLeft()), drawn.size());
     return row && row->rect() == onScreen ? row : nullptr;
-}
-
-// Qt's AT-SPI bridge passes on changes of the checked, active, enabled and
-// focused states only. So the expanded state is sent here, the way the bridge
-// sends the others: on the bridge's own bus connection, from the row's object.
-bool SendExpandedToAtSpi(QAccessibleInterface& row, bool expanded)
-{
-    QDBusConnection bridge(QStringLiteral("a11y"));
-    if (!bridge.isConnected())
-        return false;
-    QDBusMessage signal = QDBusMessage::createSignal(
-        QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(&row)),
-        QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
-    signal << QStringLiteral("expanded") << (expanded ? 1 : 0) << 0
-           << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
-    return bridge.send(signal);
 }
 
 int quietDepth = 0;
@@ -101,28 +84,44 @@ bool QuietForScreenReaders::Active()
     return quietDepth > 0;
 }
 
-void AnnounceCurrentRow(QTreeWidget& tree)
+namespace {
+
+// The tree's current row, brought up to date first: with a stale row list
+// Qt's interface for the tree takes its hidden header for the focus.
+QAccessibleInterface* CurrentRowInterface(QTreeWidget& tree)
 {
     QTreeWidgetItem* current = tree.currentItem();
     if (!QAccessible::isActive() || QuietForScreenReaders::Active() || !current || !tree.hasFocus())
-        return;
-    // Brings the view's row list up to date first: with a stale one Qt's
-    // interface for the tree takes its hidden header for the focus.
+        return nullptr;
     tree.visualItemRect(current);
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree);
-    if (QAccessibleInterface* row = view ? view->focusChild() : nullptr) {
+    return view ? view->focusChild() : nullptr;
+}
+
+} // namespace
+
+void AnnounceCurrentRow(QTreeWidget& tree)
+{
+    if (QAccessibleInterface* row = CurrentRowInterface(tree)) {
         QAccessibleEvent focus(row, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }
 }
 
+// Orca takes a row for the one it is on when name, role and place agree,
+// whatever object it comes as. So the focus goes by the tree, and the way
+// back is the tree's active descendant: a second focus event so soon after
+// the first would have Orca pass over the first.
 void RepeatCurrentRow(QTreeWidget& tree)
 {
-    if (!QAccessible::isActive() || QuietForScreenReaders::Active() || !tree.hasFocus())
+    QAccessibleInterface* row = CurrentRowInterface(tree);
+    if (!row)
         return;
-    QAccessibleTableModelChangeEvent rows(&tree, QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&rows);
-    AnnounceCurrentRow(tree);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree);
+    QAccessibleEvent focus(&tree, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+    if (!SendActiveDescendantToAtSpi(*view, *row, view->indexOfChild(row)))
+        AnnounceCurrentRow(tree);
 }
 
 void NameForScreenReaders(QTreeWidget& tree, QStatusBar& statusBar, QCheckBox& e3, QCheckBox& e4)
@@ -148,7 +147,8 @@ void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item)
     if (!QAccessible::isActive() || QuietForScreenReaders::Active() || item.childCount() == 0)
         return;
     QAccessibleInterface* row = RowInterface(tree, item);
-    if (!row || SendExpandedToAtSpi(*row, item.isExpanded()))
+    // Qt's bridge passes on no change of the expanded state.
+    if (!row || SendStateChangeToAtSpi(*row, QStringLiteral("expanded"), item.isExpanded()))
         return;
     QAccessible::State changed;
     changed.expanded = true;

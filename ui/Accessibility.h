@@ -25,8 +25,8 @@ void AnnounceOpenState(QTreeWidget& tree, QTreeWidgetItem& item);
 void AnnounceCurrentRow(QTreeWidget& tree);
 
 // The same for a key that leaves the focus on the row it was on (Home on
-// the first row). Readers let a focus event for the object they are on pass
-// in silence, so Qt is made to give the row a new object first.
+// the first row, or before any move). Readers let a focus event for the row
+// they are on pass in silence, so the focus goes by the tree and back.
 void RepeatCurrentRow(QTreeWidget& tree);
 
 // While one lives, screen readers are not told of each change the window

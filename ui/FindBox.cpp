@@ -1,8 +1,10 @@
 #include "FindBox.h"
 
+#include "AtSpiEvents.h"
 #include "FindResults.h"
 #include "Query.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -87,6 +89,11 @@ FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget
     layout->addWidget(Results, 1);
 
     connect(Entry, &QLineEdit::textChanged, this, &FindBox::Search);
+    typingPause_ = new QTimer(this);
+    typingPause_->setSingleShot(true);
+    typingPause_->setInterval(TypingPauseMs);
+    connect(Entry, &QLineEdit::textChanged, typingPause_, qOverload<>(&QTimer::start));
+    connect(typingPause_, &QTimer::timeout, this, &FindBox::TellCount);
     connect(Results, &QAbstractItemView::clicked, this, [this](const QModelIndex& row) { Choose(row.row()); });
     // Like a quick-open palette, it goes away when the user turns elsewhere,
     // but not into a menu or other popup of its own.
@@ -168,6 +175,22 @@ void FindBox::Search()
     Results->SetCurrentRow(0);
 }
 
+// Said at every key, the count would cut into the echo of the next one, and
+// most counts on the way to a word are of no interest.
+void FindBox::TellCount()
+{
+    const QString count = Count->text();
+    if (!isVisible() || !Entry->hasFocus() || count.isEmpty())
+        return;
+    emit CountSettled(count);
+    // Readers speak a new description of the entry they are on, but Qt
+    // tells them of it in a form they cannot read.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(Entry))
+            SendDescriptionToAtSpi(*entry, count);
+    }
+}
+
 void FindBox::Choose(int row)
 {
     const std::optional<NodeNumber> node = found_->NodeAt(row);
@@ -220,26 +243,32 @@ void FindBox::FitOver()
 bool FindBox::MoveInResults(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    // Up, Down, PageUp and PageDown are the list's, even with nothing in it.
+    bool listsKey = true;
     switch (key.key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        Results->Move(key.key());
-        return true;
+        break;
     case Qt::Key_Home:
     case Qt::Key_End: {
         // Ctrl+Home and Ctrl+End always choose; Home and End move the
         // entry's cursor first, and choose once it has nowhere to go.
-        if (modifiers == Qt::ControlModifier)
-            return Results->Move(key.key());
         const int stop = key.key() == Qt::Key_Home ? 0 : static_cast<int>(Entry->text().size());
-        return modifiers == Qt::NoModifier && !Entry->hasSelectedText() && Entry->cursorPosition() == stop
-               && Results->Move(key.key());
+        if (modifiers != Qt::ControlModifier
+            && (modifiers != Qt::NoModifier || Entry->hasSelectedText() || Entry->cursorPosition() != stop))
+            return false;
+        listsKey = false;
+        break;
     }
     default:
         return false;
     }
+    const bool moved = Results->Move(key.key());
+    if (moved)
+        Results->AnnounceChosenFrom(*Entry);
+    return moved || listsKey;
 }
 
 bool FindBox::eventFilter(QObject* watched, QEvent* event)

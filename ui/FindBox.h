@@ -13,6 +13,7 @@
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace tervain {
 
@@ -23,6 +24,9 @@ class FindBox final : public QFrame {
     Q_OBJECT
 
 public:
+    // How long typing pauses before the count is told to screen readers.
+    static constexpr int TypingPauseMs = 500;
+
     // index gives the index for the current box setting.
     FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget* parent);
 
@@ -40,6 +44,8 @@ signals:
     void Chosen(const tervain::FindIndex& index, tervain::NodeNumber node);
     // Closed without a choice.
     void Dismissed();
+    // Typing has paused on a query, and screen readers are told its count.
+    void CountSettled(const QString& count);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +57,7 @@ protected:
 
 private:
     void Search();
+    void TellCount();
     void Choose(int row);
     void Dismiss();
     void FitOver();
@@ -61,6 +68,7 @@ private:
     QWidget& over_;
     std::function<const FindIndex&()> index_;
     FindResultsModel* found_ = nullptr;
+    QTimer* typingPause_ = nullptr;
 };
 
 } // namespace tervain

@@ -1,11 +1,8 @@
 #include "FindResults.h"
 
+#include "AtSpiEvents.h"
+
 #include <QAccessible>
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -25,29 +22,6 @@ public:
         return QStyledItemDelegate::sizeHint(option, longest.isValid() ? index.siblingAtRow(longest.toInt()) : index);
     }
 };
-
-QString AtSpiPath(QAccessibleInterface& object)
-{
-    return QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(&object));
-}
-
-// Qt's AT-SPI bridge drops active descendant changes, so the event is sent
-// here as the bridge sends its own: on its bus connection, from the list.
-bool SendActiveDescendantToAtSpi(QAccessibleInterface& list, QAccessibleInterface& row, int index)
-{
-    QDBusConnection bridge(QStringLiteral("a11y"));
-    if (!bridge.isConnected())
-        return false;
-    QDBusArgument reference;
-    reference.beginStructure();
-    reference << bridge.baseService() << QDBusObjectPath(AtSpiPath(row));
-    reference.endStructure();
-    QDBusMessage signal = QDBusMessage::createSignal(AtSpiPath(list), QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                     QStringLiteral("ActiveDescendantChanged"));
-    signal << QString() << index << 0 << QVariant::fromValue(QDBusVariant(QVariant::fromValue(reference)))
-           << QVariantMap();
-    return bridge.send(signal);
-}
 
 } // namespace
 
@@ -203,18 +177,32 @@ void ResultList::currentChanged(const QModelIndex& current, const QModelIndex& p
     QAbstractItemView::currentChanged(current, previous);
 }
 
-void ResultList::AnnounceCurrent(int row)
+QAccessibleInterface* ResultList::ChosenCell(int row)
 {
-    if (!QAccessible::isActive())
-        return;
+    if (!QAccessible::isActive() || !IsResult(row))
+        return nullptr;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
     QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
-    QAccessibleInterface* cell = table ? table->cellAt(row, 0) : nullptr;
-    if (!cell || SendActiveDescendantToAtSpi(*list, *cell, row))
+    return table ? table->cellAt(row, 0) : nullptr;
+}
+
+// Qt's AT-SPI bridge drops active descendant changes.
+void ResultList::AnnounceCurrent(int row)
+{
+    QAccessibleInterface* cell = ChosenCell(row);
+    if (!cell || SendActiveDescendantToAtSpi(*QAccessible::queryAccessibleInterface(this), *cell, row))
         return;
     QAccessibleEvent event(this, QAccessible::ActiveDescendantChanged);
     event.setChild(row);
     QAccessible::updateAccessibility(&event);
+}
+
+void ResultList::AnnounceChosenFrom(QWidget& focus)
+{
+    QAccessibleInterface* cell = ChosenCell(CurrentRow());
+    QAccessibleInterface* from = QAccessible::queryAccessibleInterface(&focus);
+    if (cell && from)
+        SendActiveDescendantToAtSpi(*from, *cell, -1);
 }
 
 } // namespace tervain

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QAccessibleInterface;
+
 namespace tervain {
 
 class FindResultsModel final : public QAbstractListModel {
@@ -76,6 +78,12 @@ public:
     bool Move(int key);
     // Whether the row can be chosen.
     bool IsResult(int row) const;
+    // Tells screen readers that focus, the entry holding the keyboard,
+    // points at the chosen row, as a combo box's entry points at its list:
+    // they read the row and its place among the results as the focus, while
+    // typing still goes to the entry. For moves through the list only; a
+    // new search would have the first result read at every key.
+    void AnnounceChosenFrom(QWidget& focus);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -84,6 +92,7 @@ private:
     // Tells screen readers which row is chosen, as the list's active
     // descendant, without moving their focus.
     void AnnounceCurrent(int row);
+    QAccessibleInterface* ChosenCell(int row);
 };
 
 } // namespace tervain

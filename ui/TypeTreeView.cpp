@@ -160,10 +160,16 @@ void TTypeTree::scrollToItem(const QTreeWidgetItem* item, ScrollHint hint)
 
 // Qt tells screen readers only that the tree got the focus; they then name
 // the tree and not the row the user is on. Queued, the row comes after it.
+// As a popup closes, a reader may go back to the row by itself, unheard,
+// before the row's event comes; the row is then told as for a Home that
+// stays put.
 void TTypeTree::focusInEvent(QFocusEvent* event)
 {
     QTreeWidget::focusInEvent(event);
-    QMetaObject::invokeMethod(this, [this] { AnnounceCurrentRow(*this); }, Qt::QueuedConnection);
+    const bool afterPopup = event->reason() == Qt::PopupFocusReason;
+    QMetaObject::invokeMethod(
+        this, [this, afterPopup] { afterPopup ? RepeatCurrentRow(*this) : AnnounceCurrentRow(*this); },
+        Qt::QueuedConnection);
 }
 
 void TTypeTree::keyPressEvent(QKeyEvent* event)

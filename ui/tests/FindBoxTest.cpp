@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -356,6 +357,55 @@ private slots:
         auto* clear = entry->findChild<QToolButton*>();
         QVERIFY(clear);
         QCOMPARE(QAccessible::queryAccessibleInterface(clear)->text(QAccessible::Name), QStringLiteral("Clear"));
+    }
+
+    // Screen readers are told the count once typing pauses, of the last
+    // query only: said at every key it would cut into the echo of the next.
+    void theCountIsToldOnceTypingPauses_data()
+    {
+        // Bursts of keys, with a pause after each; \b is Backspace.
+        QTest::addColumn<QStringList>("bursts");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("a word") << QStringList{QStringLiteral("drill")} << QStringList{QStringLiteral("108 found")};
+        QTest::newRow("nothing found") << QStringList{QStringLiteral("zzqq")}
+                                       << QStringList{QStringLiteral("Nothing found")};
+        QTest::newRow("a pause on the way") << QStringList{QStringLiteral("dril"), QStringLiteral("l")}
+                                            << QStringList{QStringLiteral("158 found"), QStringLiteral("108 found")};
+        QTest::newRow("a word and a slip") << QStringList{QStringLiteral("drill"), QStringLiteral("x")}
+                                           << QStringList{QStringLiteral("108 found"), QStringLiteral("Nothing found")};
+        // Nothing typed has no count.
+        QTest::newRow("typed and taken back") << QStringList{QStringLiteral("d\b")} << QStringList{};
+    }
+
+    void theCountIsToldOnceTypingPauses()
+    {
+        QFETCH(QStringList, bursts);
+        QFETCH(QStringList, told);
+        Find(QString());
+        QSignalSpy settled(form->Finder, &tervain::FindBox::CountSettled);
+        for (const QString& burst : bursts) {
+            QTest::keyClicks(form->Finder->Entry, burst);
+            QTest::qWait(2 * tervain::FindBox::TypingPauseMs);
+        }
+        QStringList heard;
+        for (const QList<QVariant>& signal : settled)
+            heard << signal.at(0).toString();
+        QCOMPARE(heard, told);
+    }
+
+    // Reopened with the last query, the count is read with the entry as it
+    // gets the focus; it is not told again.
+    void reopeningTellsNoCount()
+    {
+        Find(QStringLiteral("drill"));
+        QTest::keyClick(form->Finder->Entry, Qt::Key_Escape);
+        QTest::qWait(2 * tervain::FindBox::TypingPauseMs);
+        QSignalSpy settled(form->Finder, &tervain::FindBox::CountSettled);
+        Find(QString());
+        QTest::keyClick(form->Finder->Entry, Qt::Key_Down);
+        QTest::qWait(2 * tervain::FindBox::TypingPauseMs);
+        QCOMPARE(settled.count(), 0);
+        QCOMPARE(form->Finder->Count->text(), QStringLiteral("108 found"));
     }
 
     // The keyboard stays in the entry, and no result claims the focus (the

@@ -166,6 +166,39 @@ def on_focus(event):
 pyatspi.Registry.registerEventListener(on_focus, "focus:")
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 
+pointed_events = []
+
+
+def on_pointed(event):
+    """What an object now points at as its active descendant, and where that
+    stands among its parent's children (as screen readers count it)."""
+    target = event.any_data
+    name = place = None
+    try:
+        name = target.name
+        place = (target.getIndexInParent() + 1, target.parent.childCount)
+    except (AttributeError, GLib.GError):
+        pass  # gone already: typing on replaced the results it was one of
+    pointed_events.append((event.source.getRole(), event.source.name, name, place))
+
+
+pyatspi.Registry.registerEventListener(on_pointed, "object:active-descendant-changed")
+
+
+def repeated_row_after(*names):
+    """Types the keys and returns how a row that stays put is told again:
+    the objects that gained the focus, and the rows the tree then pointed at."""
+    del focus_events[:]
+    del pointed_events[:]
+    keys(*names)
+    settle(lambda: list(pointed_events), lambda got: any(role == pyatspi.ROLE_TREE for role, *_ in got))
+    pause(0.5)
+    gained = []
+    for role, name in focus_events:
+        if not gained or gained[-1] != (role, name):
+            gained.append((role, name))
+    return gained, [(name, target) for role, name, target, place in pointed_events if role == pyatspi.ROLE_TREE]
+
 
 def pause(seconds):
     deadline = time.monotonic() + seconds
@@ -191,6 +224,11 @@ def on_showing(event):
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 
 subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
+pause(1)
+# Before any move the first row is read as the focus already; Home making it
+# current is told again, by way of the tree.
+check("Home at start: the focus goes by the tree, which points back at the first row",
+      ([(pyatspi.ROLE_TREE, "Types")], [("Types", ROOTS[0])]), repeated_row_after("Home"))
 keys("alt+3")
 check("Alt+3 shows a notification of both boxes' states", ["Eagle 3 only ticked, Eagle 4 only not ticked"],
       settle(lambda: list(notices), lambda arrived: len(arrived) >= 1))
@@ -254,8 +292,8 @@ keys("shift+F10")
 menu_focus = settle(lambda: [n for r, n in focus_events if r == pyatspi.ROLE_MENU_ITEM], lambda got: len(got) >= 1)
 check("the popup from Shift+F10 has its first item active", True,
       bool(menu_focus) and menu_focus[0].startswith("Author: "))
-check("closing the popup gives the focus back to the current row", ["name [string]"],
-      row_focus_after("Escape")[-1:])
+check("closing the popup tells the current row again, by way of the tree",
+      ([(pyatspi.ROLE_TREE, "Types")], [("Types", "name [string]")]), repeated_row_after("Escape"))
 
 # Opening and closing area from the keyboard.
 del expanded_events[:]
@@ -323,8 +361,14 @@ def on_chosen(event):
     chosen_events.append((event.source.name, event.any_data.name if event.any_data else None))
 
 
+told_counts = []
+
+
 def on_description(event):
     description_events.append(event.source.description)
+    # Qt's own events carry the object where the text belongs.
+    if isinstance(event.any_data, str):
+        told_counts.append(event.any_data)
 
 
 pyatspi.Registry.registerEventListener(on_entry_focus, "focus:", "object:state-changed:focused")
@@ -364,12 +408,19 @@ while time.monotonic() < deadline:
     time.sleep(0.05)
 del entry_focus_events[:]
 del chosen_events[:]
+del told_counts[:]
+del pointed_events[:]
 keys("d", "r", "i", "l", "l")
 check("the count is the entry's description", "108 found", settle(description, becomes("108 found")))
+settle(lambda: list(told_counts), lambda told: len(told) >= 1)
+pause(1)
+check("once typing pauses the entry's new description is told once, as text", ["108 found"], told_counts)
 first = results.getChildAtIndex(0).name if results and results.childCount else None
 check("the first result is the list's active descendant", ("Results", first),
       settle(lambda: chosen_events[-1] if chosen_events else None, becomes(("Results", first))))
 check("typing leaves the focus in the entry: no focus event elsewhere", [], entry_focus_events)
+check("nor does the entry point at a result while typing", [],
+      [e for e in pointed_events if e[0] in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT)])
 check("the entry still has the focus", True, has(entry, pyatspi.STATE_FOCUSED))
 check("the entry is the only object claiming the focus",
       [], [results.getChildAtIndex(i).name for i in range(min(results.childCount, 10))
@@ -377,11 +428,23 @@ check("the entry is the only object claiming the focus",
 clear = descendant(find_box, pyatspi.ROLE_PUSH_BUTTON)
 check("the entry's clear button is named Clear", "Clear", clear.name if clear else None)
 
+del pointed_events[:]
 keys("Down")
 second = results.getChildAtIndex(1).name if results.childCount > 1 else None
-check("Down makes the second result the active descendant", ("Results", second),
-      settle(lambda: chosen_events[-1] if chosen_events else None, becomes(("Results", second))))
+check("Down makes the second result the active descendant", True,
+      settle(lambda: ("Results", second) in chosen_events, becomes(True)))
+entry_role = entry.getRole()
+check("and the entry's, as a combo box's entry points at its list: the second of 108",
+      [(entry_role, "Find", second, (2, 108))],
+      settle(lambda: [e for e in pointed_events if e[0] == entry_role], lambda got: len(got) >= 1))
 check("Down leaves the focus in the entry", [], entry_focus_events)
+del pointed_events[:]
+keys("End")
+last = results.getChildAtIndex(107).name if results.childCount > 107 else None
+check("End, with the cursor at the end already, points at the last of 108",
+      [(entry_role, "Find", last, (108, 108))],
+      settle(lambda: [e for e in pointed_events if e[0] == entry_role], lambda got: len(got) >= 1))
+check("End leaves the focus in the entry", [], entry_focus_events)
 
 del description_events[:]
 keys("x")
@@ -412,7 +475,8 @@ check("the found row is the last to gain the focus", found,
 keys("Home")
 check("Home on the first row", ROOTS[0], settle(current_name, becomes(ROOTS[0])))
 pause(0.5)
-check("Home again tells of the first row", [ROOTS[0]], row_focus_after("Home"))
+check("Home again tells of the first row, by way of the tree",
+      ([(pyatspi.ROLE_TREE, "Types")], [("Types", ROOTS[0])]), repeated_row_after("Home"))
 
 # '*' on the schematic with both boxes clear opens 17,198 rows, and sends a
 # screen reader a few events rather than several for each.
