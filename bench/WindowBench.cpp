@@ -229,6 +229,17 @@ struct KeystrokeRun {
     Elapsed lines;
 };
 
+// The timed keystroke, a function of its own so that a profiler can be
+// pointed at it alone.
+Q_NEVER_INLINE Elapsed TypeX(QLineEdit& entry)
+{
+    const Stopwatch keystroke;
+    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(&entry, &x);
+    QCoreApplication::processEvents();
+    return keystroke.Read();
+}
+
 KeystrokeRun FindKeystroke(int runs)
 {
     const Stopwatch building;
@@ -254,11 +265,7 @@ KeystrokeRun FindKeystroke(int runs)
     for (int run = 0; run < runs; ++run) {
         entry->clear();
         QCoreApplication::processEvents();
-        const Stopwatch keystroke;
-        QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QCoreApplication::sendEvent(entry, &x);
-        QCoreApplication::processEvents();
-        keystrokes.push_back(keystroke.Read());
+        keystrokes.push_back(TypeX(*entry));
 
         const Stopwatch scan;
         found = tervain::bench::NaiveScan(texts, "x").size();
