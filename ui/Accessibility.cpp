@@ -100,6 +100,14 @@ QAccessibleInterface* CurrentRowInterface(QTreeWidget& tree)
 
 } // namespace
 
+QString SpokenText(const QString& shown)
+{
+    qsizetype end = shown.size();
+    while (end > 0 && shown.at(end - 1).isSpace())
+        --end;
+    return shown.first(end);
+}
+
 void AnnounceCurrentRow(QTreeWidget& tree)
 {
     if (QAccessibleInterface* row = CurrentRowInterface(tree)) {

@@ -5,11 +5,16 @@
 // closing of rows. (The selected row describes itself by its path.)
 
 class QCheckBox;
+class QString;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tervain {
+
+// A row's text as a screen reader reads it. Some texts end in blanks that
+// line up the rows; read aloud they are only a pause.
+QString SpokenText(const QString& shown);
 
 // Names the tree and the status bar, and mentions the keys in the
 // descriptions of the version boxes and the status bar. Their tooltips stay.

@@ -1,5 +1,6 @@
 #include "FindResults.h"
 
+#include "Accessibility.h"
 #include "AtSpiEvents.h"
 
 #include <QAccessible>
@@ -75,9 +76,10 @@ QVariant FindResultsModel::data(const QModelIndex& index, int role) const
         return longestRow_;
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
-    if (found_.empty())
-        return message_;
-    return QString::fromStdString(index_->ResultLine(found_[static_cast<std::size_t>(index.row())]));
+    const QString line = found_.empty()
+                             ? message_
+                             : QString::fromStdString(index_->ResultLine(found_[static_cast<std::size_t>(index.row())]));
+    return role == Qt::AccessibleTextRole ? SpokenText(line) : line;
 }
 
 Qt::ItemFlags FindResultsModel::flags(const QModelIndex& index) const

@@ -1,5 +1,6 @@
 #include "TypeTreeItem.h"
 
+#include "Accessibility.h"
 #include "ItemPath.h"
 
 #include <QSignalBlocker>
@@ -44,14 +45,8 @@ QVariant TypeTreeItem::data(int column, int role) const
 {
     if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
         return text_;
-    // Some texts end in blanks that line up the rows; read aloud they are
-    // only a pause.
-    if (column == 0 && role == Qt::AccessibleTextRole) {
-        qsizetype end = text_.size();
-        while (end > 0 && text_.at(end - 1).isSpace())
-            --end;
-        return text_.first(end);
-    }
+    if (column == 0 && role == Qt::AccessibleTextRole)
+        return SpokenText(text_);
     // A root's path is its bare letter, which says nothing its name does not.
     if (role == Qt::AccessibleDescriptionRole && column == 0 && isSelected() && parent())
         return QString::fromStdString(ClipboardText(BuildItemPath(this)));

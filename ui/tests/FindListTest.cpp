@@ -221,6 +221,22 @@ private slots:
         }
     }
 
+    // Screen readers hear a result as its line without the blanks some
+    // lines end in; the list still shows them.
+    void resultsAreNamedWithoutTrailingBlanks()
+    {
+        Find(QStringLiteral("drill"));
+        int ending = -1;
+        for (int row = 0; row < Rows() && ending < 0; ++row) {
+            if (Line(row).endsWith(QLatin1Char(' ')))
+                ending = row;
+        }
+        QVERIFY(ending >= 0);
+        const QModelIndex index = Results()->model()->index(ending, 0);
+        QCOMPARE(index.data(Qt::AccessibleTextRole).toString(), Line(ending).trimmed());
+        QVERIFY(!Line(ending).trimmed().isEmpty());
+    }
+
     // The lines are measured a little at a time once the box is open; a
     // search before, during or after that finds the same longest line.
     void theLongestLineSetsTheWidth_data()
