@@ -1,5 +1,7 @@
 #include "RowRelations.h"
 
+#include "TextRuns.h"
+
 #include <QAccessible>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -99,6 +101,8 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        if (AnswerTextRun(message, connection))
+            return true;
         if (tree_ && message.interface() == QLatin1String("org.a11y.atspi.Accessible")
             && message.member() == QLatin1String("GetRelationSet")) {
             const QAccessible::Id id = message.path().section(QLatin1Char('/'), -1).toUInt();

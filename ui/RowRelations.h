@@ -4,7 +4,8 @@
 // 6.4 gives its rows no level and no relations between them; readers that
 // find a row's node relations (whose child it is, whose parent) count the
 // level themselves. Qt's AT-SPI object tree stays as it is: only the relation
-// sets are answered here, everything else still by Qt.
+// sets (and the entries' style runs, see TextRuns.h) are answered here,
+// everything else still by Qt.
 
 class QTreeWidget;
 

@@ -412,6 +412,9 @@ del told_counts[:]
 del pointed_events[:]
 keys("d", "r", "i", "l", "l")
 check("the count is the entry's description", "108 found", settle(description, becomes("108 found")))
+run = entry.queryText().getAttributeRun(2, False)
+check("the entry's text is one run without styles, so readers read it whole", ([], 0, 5),
+      (list(run[0]), run[1], run[2]))
 settle(lambda: list(told_counts), lambda told: len(told) >= 1)
 pause(1)
 check("once typing pauses the entry's new description is told once, as text", ["108 found"], told_counts)
