@@ -323,6 +323,8 @@ report "$from" 'Type "drill"' 40 "$busy"
 step "Down" Down
 step "Enter" Return
 step "Escape" Escape
+step "Ctrl+F (the last query comes back selected)" ctrl+f
+step "Escape" Escape
 
 echo
 echo "-- to the schematic, closed, with both boxes clear"
