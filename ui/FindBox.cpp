@@ -98,7 +98,7 @@ FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget
     // Like a quick-open palette, it goes away when the user turns elsewhere,
     // but not into a menu or other popup of its own.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (isVisible() && now && !Owns(now))
+        if (isVisible() && !dismissing_ && now && !Owns(now))
             Dismiss();
     });
     Entry->installEventFilter(this);
@@ -202,6 +202,14 @@ void FindBox::Choose(int row)
 
 void FindBox::Dismiss()
 {
+    // The focus leaves as it leaves a popup: the entry keeps its text
+    // selected for next time, and screen readers do not hear it unselected
+    // on the way out.
+    if (Entry->hasFocus()) {
+        dismissing_ = true;
+        over_.setFocus(Qt::PopupFocusReason);
+        dismissing_ = false;
+    }
     hide();
     emit Dismissed();
 }

@@ -66,6 +66,7 @@ private:
     bool MoveInResults(const QKeyEvent& key);
 
     QWidget& over_;
+    bool dismissing_ = false;
     std::function<const FindIndex&()> index_;
     FindResultsModel* found_ = nullptr;
     QTimer* typingPause_ = nullptr;

@@ -115,6 +115,11 @@ private slots:
         // Opened again, the last query is selected, so typing replaces it.
         QTest::keySequence(form.get(), QKeySequence::Find);
         QCOMPARE(form->Finder->Entry->selectedText(), QStringLiteral("magenta"));
+        // Nor is it unselected on the way out, as a popup's text is not.
+        QTest::keyClick(form->Finder->Entry, Qt::Key_Escape);
+        QVERIFY(form->TypeTree->hasFocus());
+        QCOMPARE(form->Finder->Entry->selectedText(), QStringLiteral("magenta"));
+        QTest::keySequence(form.get(), QKeySequence::Find);
         QTest::keyClicks(form->Finder->Entry, QStringLiteral("zzqq"));
         QCOMPARE(form->Finder->Entry->text(), QStringLiteral("zzqq"));
         QCOMPARE(form->Finder->Count->text(), QStringLiteral("Nothing found"));

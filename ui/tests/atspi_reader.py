@@ -455,7 +455,28 @@ check("the description follows the search", "Nothing found", settle(description,
 check("and its change is announced", True,
       settle(lambda: "Nothing found" in description_events, becomes(True)))
 check("no focus event while typing on", [], entry_focus_events)
-check("Escape gives the focus back to the current row", [leaf], row_focus_after("Escape")[-1:])
+check("Escape gives the focus back to the tree, which points at the current row",
+      ([(pyatspi.ROLE_TREE, "Types")], [("Types", leaf)]), repeated_row_after("Escape"))
+
+unselected = []
+
+
+def on_selection(event):
+    if event.source.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT):
+        unselected.append(event.source.name)
+
+
+pyatspi.Registry.registerEventListener(on_selection, "object:text-selection-changed")
+keys("ctrl+f")
+settle(lambda: has(entry, pyatspi.STATE_FOCUSED), becomes(True))
+check("called up again, the box has its last query selected", [(0, 6)],
+      settle(lambda: [entry.queryText().getSelection(i) for i in range(entry.queryText().getNSelections())],
+             becomes([(0, 6)])))
+pause(0.3)
+del unselected[:]
+check("Escape from it tells the current row as before",
+      ([(pyatspi.ROLE_TREE, "Types")], [("Types", leaf)]), repeated_row_after("Escape"))
+check("and no selection change of the entry is heard on the way out", [], unselected)
 
 # Revealing a found member deep in another root: of the rows opened on the
 # way, only the found one is heard of.
