@@ -249,35 +249,9 @@ step() {
     report "$from" "$label" 40 "$busy"
 }
 
-# The current row's name, read over AT-SPI as a screen reader reads it: the
-# view keeps the current row in sight, so it is the selected row among those
-# found at points down the middle of the tree.
+# The current row's name, read over AT-SPI as a screen reader reads it.
 current_row() {
-    timeout 30 /usr/bin/python3 - <<'PY' 2>/dev/null || true
-import pyatspi
-
-def find(node, role):
-    pending = [node]
-    while pending:
-        node = pending.pop(0)
-        if node is None:
-            continue
-        if node.getRole() == role:
-            return node
-        if node.getRole() != pyatspi.ROLE_TREE:
-            pending.extend(node)
-    return None
-
-desktop = pyatspi.Registry.getDesktop(0)
-app = next(a for a in desktop if a is not None and a.name == "Tervain")
-tree = find(app, pyatspi.ROLE_TREE).queryComponent()
-box = tree.getExtents(pyatspi.DESKTOP_COORDS)
-for y in range(box.y + 2, box.y + box.height, 4):
-    row = tree.getAccessibleAtPoint(box.x + box.width // 2, y, pyatspi.DESKTOP_COORDS)
-    if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
-        print(row.name)
-        break
-PY
+    timeout 30 /usr/bin/python3 "$root/ui/tests/atspi_places.py" name 2>/dev/null || true
 }
 
 # Seconds from $1 to the first utterance after offset $2 that holds $3.
@@ -313,6 +287,7 @@ step "Ctrl+C" ctrl+c
 step "Shift+F10" shift+F10
 step "Escape" Escape
 step "Down" Down
+step "Where am I (keypad Enter)" KP_Enter
 step "*" asterisk
 step "Ctrl+F" ctrl+f
 from=$(log_size)

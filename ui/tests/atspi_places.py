@@ -1,8 +1,10 @@
 """Tells where the running browser shows things, read over AT-SPI as a
-screen reader would, in screen pixels. Run by real_display_test.sh.
+screen reader would, in screen pixels. Run by real_display_test.sh and
+scripts/orca-check.sh.
 
   atspi_places.py row     the current row and the tree: "row_x row_width tree_x tree_width"
   atspi_places.py status  the status panel and its bar: "panel_x panel_width bar_x bar_width"
+  atspi_places.py name    the selected row's name
 """
 
 import sys
@@ -57,7 +59,24 @@ for _ in range(100):
 if frame is None:
     sys.exit("the window is not on the accessibility bus")
 
-if sys.argv[1] == "row":
+def selected_row_on_show(tree):
+    """The view keeps the current row in sight, so it is the selected row
+    among those found at points down the middle of the tree; asking there
+    spares walking the tens of thousands of rows a whole root can show."""
+    box = tree.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    for y in range(box.y + 2, box.y + box.height, 4):
+        row = tree.queryComponent().getAccessibleAtPoint(box.x + box.width // 2, y, pyatspi.DESKTOP_COORDS)
+        if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
+            return row
+    return None
+
+
+if sys.argv[1] == "name":
+    row = selected_row_on_show(descendant(frame, pyatspi.ROLE_TREE))
+    if row is None:
+        sys.exit("no selected row on show")
+    print(row.name)
+elif sys.argv[1] == "row":
     tree = descendant(frame, pyatspi.ROLE_TREE)
     row = current_row(tree)
     if row is None:
