@@ -18,6 +18,17 @@ namespace {
 enum Rank : std::uint8_t { NameEqual, NameStart, NameContains, RestContains, NoMatch };
 constexpr std::size_t RankCount = NoMatch;
 
+// A match by path or by letters: its two ranks, its depth and the node, so
+// that sorting puts the best first and keeps outline order among equals.
+using RankedNode = std::tuple<std::size_t, std::size_t, std::uint32_t, NodeNumber>;
+
+void AppendBestFirst(std::vector<RankedNode>& matches, std::vector<NodeNumber>& found)
+{
+    std::sort(matches.begin(), matches.end());
+    for (const RankedNode& match : matches)
+        found.push_back(std::get<3>(match));
+}
+
 std::string Lowered(std::string_view text)
 {
     std::string lowered(text);
@@ -246,8 +257,7 @@ void FindIndex::FindByPath(PathQuery& query, std::vector<NodeNumber>& found) con
         return;
     query.Compare(segments_);
 
-    using Key = std::tuple<std::size_t, std::size_t, std::uint32_t, NodeNumber>;
-    std::vector<Key> matches;
+    std::vector<RankedNode> matches;
     std::vector<SegmentId> segments;
     for (std::size_t number = 0; number < nodes_.size(); ++number) {
         const Node& node = nodes_[number];
@@ -260,9 +270,7 @@ void FindIndex::FindByPath(PathQuery& query, std::vector<NodeNumber>& found) con
             matches.emplace_back(rank->Skipped, rank->PrefixOnly, node.Depth,
                                  static_cast<NodeNumber>(number));
     }
-    std::sort(matches.begin(), matches.end());
-    for (const Key& match : matches)
-        found.push_back(std::get<3>(match));
+    AppendBestFirst(matches, found);
 }
 
 void FindIndex::SegmentsUp(NodeNumber number, std::vector<SegmentId>& segments) const
@@ -297,17 +305,14 @@ void FindIndex::FindByLetters(std::string_view wanted, const std::vector<bool>& 
     if (!any)
         return;
 
-    using Key = std::tuple<std::size_t, std::size_t, std::uint32_t, NodeNumber>;
-    std::vector<Key> matches;
+    std::vector<RankedNode> matches;
     for (std::size_t number = 0; number < nodes_.size(); ++number) {
         const Node& node = nodes_[number];
         if (const std::optional<Stretch>& stretch = stretches[node.Text])
             matches.emplace_back(stretch->Length, stretch->Start, node.Depth,
                                  static_cast<NodeNumber>(number));
     }
-    std::sort(matches.begin(), matches.end());
-    for (const Key& match : matches)
-        found.push_back(std::get<3>(match));
+    AppendBestFirst(matches, found);
 }
 
 std::string FindIndex::ResultLine(NodeNumber node) const

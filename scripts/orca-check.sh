@@ -333,20 +333,18 @@ heard() {
     echo "      -> $(spoken_since "$from" | wc -l) utterances; $(backlog "$from")"
 }
 
-from=$(log_size)
-t0=$(clock)
-timeout 20 xdotool key asterisk
-busy=
-settle "$STAR_WAIT" || busy=1
-star_row=$(current_row)
-LONGEST=$STAR_WAIT report "$from" "* (the current row is now \"$star_row\")" 20 "$busy"
-heard "$t0" "$from" "$star_row"
+# A step timed until Orca speaks the row it leads to: the key, how long to
+# wait for Orca, and the label, in which ROW stands for that row's name.
+timed_step() {
+    local key=$1 wait=$2 label=$3 from t0 row busy=
+    from=$(log_size)
+    t0=$(clock)
+    timeout 20 xdotool key "$key"
+    settle "$wait" || busy=1
+    row=$(current_row)
+    LONGEST=$wait report "$from" "${label//ROW/$row}" 20 "$busy"
+    heard "$t0" "$from" "$row"
+}
 
-from=$(log_size)
-t0=$(clock)
-timeout 20 xdotool key Down
-busy=
-settle "$ECHO_WAIT" || busy=1
-down_row=$(current_row)
-LONGEST=$ECHO_WAIT report "$from" "Down (to \"$down_row\")" 20 "$busy"
-heard "$t0" "$from" "$down_row"
+timed_step asterisk "$STAR_WAIT" '* (the current row is now "ROW")'
+timed_step Down "$ECHO_WAIT" 'Down (to "ROW")'

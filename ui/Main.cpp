@@ -335,19 +335,30 @@ void TMainForm::CopyAsCodeClick()
 
 void TMainForm::FindClick()
 {
-    if (!Finder) {
-        findIndexes_ = std::make_unique<FindIndexes>();
-        Finder = new FindBox(
-            *TypeTree, [this]() -> const FindIndex& { return findIndexes_->For(CurrentFilter()); },
-            TypeTree->parentWidget());
-        connect(Finder, &FindBox::Chosen, this, &TMainForm::RevealFound);
-        connect(Finder, &FindBox::Dismissed, TypeTree, qOverload<>(&QWidget::setFocus));
-        // After a click both boxes have settled; toggled would also report
-        // the moment in between.
-        for (QCheckBox* box : {E3, E4})
-            connect(box, &QCheckBox::clicked, Finder, &FindBox::Refresh);
-    }
+    MakeFinder();
     Finder->Open();
+}
+
+// Indexes are built on first use, by the find box or by a path from outside.
+const FindIndex& TMainForm::CurrentIndex()
+{
+    if (!findIndexes_)
+        findIndexes_ = std::make_unique<FindIndexes>();
+    return findIndexes_->For(CurrentFilter());
+}
+
+void TMainForm::MakeFinder()
+{
+    if (Finder)
+        return;
+    Finder = new FindBox(*TypeTree, [this]() -> const FindIndex& { return CurrentIndex(); },
+                         TypeTree->parentWidget());
+    connect(Finder, &FindBox::Chosen, this, &TMainForm::RevealFound);
+    connect(Finder, &FindBox::Dismissed, TypeTree, qOverload<>(&QWidget::setFocus));
+    // After a click both boxes have settled; toggled would also report the
+    // moment in between.
+    for (QCheckBox* box : {E3, E4})
+        connect(box, &QCheckBox::clicked, Finder, &FindBox::Refresh);
 }
 
 // A jump: where the user was and the found node are remembered for Back.
@@ -378,14 +389,12 @@ void TMainForm::OpenAt(VersionFilter boxes, const std::string& path)
     ClickBoxesTo(boxes);
     if (path.empty())
         return;
-    if (!findIndexes_)
-        findIndexes_ = std::make_unique<FindIndexes>();
-    const FindIndex& index = findIndexes_->For(CurrentFilter());
+    const FindIndex& index = CurrentIndex();
     if (const std::optional<NodeNumber> node = FindPath(index, path)) {
         RevealFound(index, *node);
         return;
     }
-    FindClick();
+    MakeFinder();
     Finder->Entry->setText(QString::fromStdString(path));
     Finder->Open();
 }

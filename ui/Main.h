@@ -94,6 +94,8 @@ private:
     void FillNode(TypeTreeItem& node);
     void ShowMailFailed();
     void RevealFound(const FindIndex& index, std::uint32_t node);
+    const FindIndex& CurrentIndex();
+    void MakeFinder();
     std::optional<Place> RevealPlace(const Place& place);
     void ClickBoxesTo(VersionFilter boxes);
     void SayBoxes();
