@@ -1,0 +1,99 @@
+#pragma once
+
+// A tolerant reading of a User Language program, and what an editor asks of
+// it: completion, hover, diagnostics, definitions and the outline of its
+// loops. Code is incomplete while it is typed, so nothing here is a strict
+// parse. Every answer comes from the same outline rules as the window (the
+// child rule, the version filter, the copied path, the loop-variable chooser).
+//
+// Offsets are byte offsets into the UTF-8 text the program was read from;
+// turning them into an editor's lines and columns is the protocol's business.
+
+#include "Outline.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tervain::ulp {
+
+struct Range {
+    std::size_t Begin = 0;
+    std::size_t End = 0; // one past the last byte
+    bool operator==(const Range&) const = default;
+};
+
+enum class ItemKind {
+    Loop,     // a member that is looped over: "signals(S) { }"
+    Object,   // a member that is itself an object: "grid"
+    Value,    // a plain member: "name", "unit"
+    Root,     // "board(B) { }" and its two siblings
+    Variable, // a loop variable bound at the cursor
+};
+
+struct Completion {
+    std::string Label;         // "signals", "drill", "board", "S"
+    ItemKind Kind = ItemKind::Value;
+    std::string Detail;        // the row's type text: "int: u", "UL_SIGNAL"
+    std::string Documentation; // row text, version marking, copied path (Markdown)
+    std::string InsertText;    // plain text: "signals(S) { }"
+    std::string Snippet;       // the same as a snippet, "signals(S) { $0 }"; empty when it equals InsertText
+    Range Replace;             // the partly typed name the item replaces (empty range at the cursor when none)
+};
+
+struct Hover {
+    std::string Markdown;
+    Range Span;
+};
+
+enum class Severity { Error, Warning };
+
+struct Diagnostic {
+    Range Span;
+    Severity Level = Severity::Error;
+    std::string Message; // "UL_VIA has no member \"dril\"; did you mean \"drill\"?"
+};
+
+// One loop statement (or root statement) of the program, with those inside it.
+struct Symbol {
+    std::string Name;   // the variable: "S"
+    std::string Detail; // its node: "UL_SIGNAL, B.signals"
+    Range Span;         // the whole statement
+    Range Selection;    // the variable in the header
+    std::vector<Symbol> Children;
+};
+
+// A member at a place in the text, with the path Ctrl+C copies for it.
+struct MemberAt {
+    std::string Path; // "B.signals.vias.drill"
+    Range Span;
+};
+
+class Program {
+public:
+    Program(std::string text, VersionFilter filter);
+    ~Program();
+    Program(Program&&) noexcept;
+    Program& operator=(Program&&) noexcept;
+
+    const std::string& Text() const;
+    VersionFilter Filter() const;
+
+    std::vector<Completion> CompleteAt(std::size_t offset) const;
+    std::optional<Hover> HoverAt(std::size_t offset) const;
+    std::vector<Diagnostic> Diagnostics() const;
+    // The loop header that binds the variable at offset.
+    std::optional<Range> DefinitionAt(std::size_t offset) const;
+    std::vector<Symbol> Symbols() const;
+    // For "Show ... in Tervain": the member under offset.
+    std::optional<MemberAt> MemberPathAt(std::size_t offset) const;
+
+private:
+    struct Reading;
+    std::unique_ptr<Reading> reading_;
+};
+
+} // namespace tervain::ulp
