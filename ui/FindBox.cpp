@@ -1,10 +1,9 @@
 #include "FindBox.h"
 
-#include "AtSpiEvents.h"
 #include "FindResults.h"
 #include "Query.h"
+#include "SpokenNotice.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,7 +58,8 @@ FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget
     : QFrame(parent), over_(over), index_(std::move(index))
 {
     setObjectName(QStringLiteral("FindBox"));
-    setAccessibleName(QStringLiteral("Find"));
+    // Unnamed, so that a screen reader entering the box says "Find" once,
+    // with the entry.
     setFrameShape(QFrame::Box);
     // The outline's own font and colours, fixed as the outline's are.
     setFont(over.font());
@@ -103,12 +103,18 @@ FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget
     });
     Entry->installEventFilter(this);
     over_.installEventFilter(this);
+    notice_ = std::make_unique<SpokenNotice>(*over.window());
     hide();
 }
+
+FindBox::~FindBox() = default;
 
 void FindBox::Open()
 {
     Search();
+    // The entry is read with its count as it gets the focus; a pause still
+    // pending from text set before would tell the count a second time.
+    typingPause_->stop();
     show();
     raise();
     Entry->setFocus(Qt::ShortcutFocusReason);
@@ -170,25 +176,25 @@ void FindBox::Search()
         found_->ShowResults(index, std::move(found.Nodes));
     }
     // Read with the entry, so a screen reader hears it without leaving it.
-    Entry->setAccessibleDescription(Count->text());
+    // Each change is told to screen readers, so an unchanged count is not.
+    if (Entry->accessibleDescription() != Count->text())
+        Entry->setAccessibleDescription(Count->text());
     FitOver();
     Results->SetCurrentRow(0);
 }
 
 // Said at every key, the count would cut into the echo of the next one, and
-// most counts on the way to a word are of no interest.
+// most counts on the way to a word are of no interest. With it comes the
+// result Enter would open, which is otherwise heard only after Down and Up.
 void FindBox::TellCount()
 {
     const QString count = Count->text();
     if (!isVisible() || !Entry->hasFocus() || count.isEmpty())
         return;
-    emit CountSettled(count);
-    // Readers speak a new description of the entry they are on, but Qt
-    // tells them of it in a form they cannot read.
-    if (QAccessible::isActive()) {
-        if (QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(Entry))
-            SendDescriptionToAtSpi(*entry, count);
-    }
+    const int first = Results->CurrentRow();
+    const QString told = Results->IsResult(first) ? count + QStringLiteral(". ") + Results->Spoken(first) : count;
+    emit CountSettled(told);
+    notice_->Say(told);
 }
 
 void FindBox::Choose(int row)
@@ -273,8 +279,13 @@ bool FindBox::MoveInResults(const QKeyEvent& key)
     default:
         return false;
     }
+    const int before = Results->CurrentRow();
     const bool moved = Results->Move(key.key());
-    if (moved)
+    // At an end of the list the result is told again: silence would sound
+    // like a lost key.
+    if (moved && Results->CurrentRow() == before)
+        notice_->Say(Results->Spoken(before));
+    else if (moved)
         Results->AnnounceChosenFrom(*Entry);
     return moved || listsKey;
 }
