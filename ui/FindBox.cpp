@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,6 +54,20 @@ QString AsShown(QString query)
     return query;
 }
 
+// The outline's own classic scroll bars, drawn with plain fills: the
+// desktop style's shaded ones cost a keystroke that fills the list more
+// than the list's lines, part of it on helper threads the keystroke waits
+// for.
+void PlainScrollBars(QAbstractScrollArea& area)
+{
+    QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
+    if (!classic)
+        return;
+    classic->setParent(&area);
+    area.verticalScrollBar()->setStyle(classic);
+    area.horizontalScrollBar()->setStyle(classic);
+}
+
 } // namespace
 
 FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget* parent)
@@ -80,6 +96,7 @@ FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget
     Results->setObjectName(QStringLiteral("FindResults"));
     Results->setAccessibleName(QStringLiteral("Results"));
     Results->setModel(found_);
+    PlainScrollBars(*Results);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -248,7 +265,7 @@ void FindBox::FitOver()
         const QSize row = Results->sizeHintForIndex(Results->model()->index(0, 0));
         const int frame = 2 * Results->frameWidth();
         const bool sideways = row.width() > area.width() - margins.left() - margins.right() - frame;
-        const int bar = sideways ? Results->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Results) : 0;
+        const int bar = sideways ? Results->horizontalScrollBar()->sizeHint().height() : 0;
         height += layout()->spacing() + rows * row.height() + bar + frame;
     }
     setGeometry(area.x(), area.y(), area.width(), std::min(height, area.height()));
