@@ -340,6 +340,9 @@ int main(int argc, char* argv[])
     recordFile.close();
     std::vector<qint64> tervain;
     std::vector<qint64> bare;
+    // The same replay in this process, after the window's set-up, for
+    // comparison only: it moves with whatever the window sets up.
+    std::vector<qint64> bareHere;
     long bareRows = 0;
     // Taken in turn, so that a change in the machine's load meets both.
     for (int i = 0; i < runs; ++i) {
@@ -349,6 +352,7 @@ int main(int argc, char* argv[])
         const QStringList figures = baseline.value(0).split(QLatin1Char(' '));
         bare.push_back(figures.value(0).toLongLong());
         bareRows = figures.value(1).toLong();
+        bareHere.push_back(ReplayInBareTree(record).nanoseconds);
     }
 
     const double t = MedianMilliseconds(tervain);
@@ -358,6 +362,8 @@ int main(int argc, char* argv[])
     std::printf("  %zu nodes opened, %ld rows in the window, %ld in the bare tree\n", record.size(),
                 rows, bareRows);
     std::printf("  tervain %8.1f ms   bare QTreeWidget %8.1f ms   ratio %.3f\n", t, b, t / b);
+    std::printf("  (the bare tree in the window's process, not the baseline: %.1f ms)\n",
+                MedianMilliseconds(bareHere));
     std::printf("deepest node revealed with the board opened whole by '*', median of %d:\n", 5 * runs);
     const RevealRun reveal = RevealDeepest(5 * runs);
     std::printf("  reveal %8.3f ms   select and scroll to it directly %8.3f ms   ratio %.3f\n",
