@@ -1,12 +1,17 @@
 // '*' on each root of a fresh window, from the key event to the first frame
 // painted after it, against a bare QTreeWidget that holds the same rows, all
 // closed, and runs expandAll() to its first painted frame. Both in a window of
-// the designed size, in the same run, under each box setting.
+// the designed size, in the same run, under each box setting; the bare tree
+// in a process of its own, which nothing of the browser's set-up reaches.
 
 #include "Main.h"
+#include "OwnProcess.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryFile>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTreeWidget>
@@ -157,6 +162,45 @@ Span BareExpandAll(const QTreeWidget& rows)
     return ExpandAllToFirstFrame(tree);
 }
 
+void SaveRows(const QTreeWidgetItem* item, QDataStream& out)
+{
+    out << item->text(0) << static_cast<qint32>(item->childCount());
+    for (int i = 0; i < item->childCount(); ++i)
+        SaveRows(item->child(i), out);
+}
+
+QTreeWidgetItem* LoadRows(QDataStream& in)
+{
+    QString text;
+    qint32 children = 0;
+    in >> text >> children;
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    QList<QTreeWidgetItem*> loaded;
+    for (qint32 i = 0; i < children; ++i)
+        loaded << LoadRows(in);
+    item->addChildren(loaded);
+    return item;
+}
+
+// The baseline's own process: one expandAll() to warm up as the window's
+// first '*' did, then the timed one; prints wall and processor nanoseconds.
+int BareOnly(const QString& rowsPath)
+{
+    QFile file(rowsPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    QDataStream in(&file);
+    qint32 roots = 0;
+    in >> roots;
+    QTreeWidget rows;
+    for (qint32 i = 0; i < roots; ++i)
+        rows.addTopLevelItem(LoadRows(in));
+    BareExpandAll(rows);
+    const Span timed = BareExpandAll(rows);
+    std::printf("%lld %lld\n", static_cast<long long>(timed.wall), static_cast<long long>(timed.processor));
+    return 0;
+}
+
 QtMessageHandler shownBy = nullptr;
 
 // Every window of the offscreen platform says this once; it tells nothing here.
@@ -180,10 +224,12 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     shownBy = qInstallMessageHandler(QuietAboutSizeHints);
     QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--bare-expand")
+        return BareOnly(QString::fromLocal8Bit(argv[2]));
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
-    std::printf("'*' on a root, key event to the first painted frame, median of %d runs each (%s);\n"
-                "processor time of the thread in brackets:\n",
+    std::printf("'*' on a root, key event to the first painted frame, median of %d runs each (%s; the bare\n"
+                "tree in a process of its own); processor time of the thread in brackets:\n",
                 runs, qPrintable(QGuiApplication::platformName()));
     std::printf("  %-13s %-28s %6s %19s %19s %13s\n", "boxes", "root", "rows", "tervain ms", "bare ms",
                 "ratio");
@@ -192,15 +238,27 @@ int main(int argc, char* argv[])
         for (int root = 0; root < 3; ++root) {
             QTreeWidget rows;
             Star(setting, root, &rows);
+            QTemporaryFile rowsFile;
+            if (!rowsFile.open())
+                return 2;
+            {
+                QDataStream out(&rowsFile);
+                out << static_cast<qint32>(rows.topLevelItemCount());
+                for (int i = 0; i < rows.topLevelItemCount(); ++i)
+                    SaveRows(rows.topLevelItem(i), out);
+            }
+            rowsFile.close();
             std::vector<qint64> tervain[2];
             std::vector<qint64> bare[2];
             for (int run = 0; run < runs; ++run) {
                 const Span t = Star(setting, root, nullptr);
-                const Span b = BareExpandAll(rows);
+                const QStringList b = tervain::bench::RunInOwnProcess({QStringLiteral("--bare-expand"), rowsFile.fileName()})
+                                          .value(0)
+                                          .split(QLatin1Char(' '));
                 tervain[0].push_back(t.wall);
                 tervain[1].push_back(t.processor);
-                bare[0].push_back(b.wall);
-                bare[1].push_back(b.processor);
+                bare[0].push_back(b.value(0).toLongLong());
+                bare[1].push_back(b.value(1).toLongLong());
             }
             const double t = MedianMilliseconds(tervain[0]);
             const double tp = MedianMilliseconds(tervain[1]);

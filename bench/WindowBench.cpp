@@ -1,21 +1,26 @@
 // The whole outline opened level by level in the browser's window (every
 // expandable node once, "Eagle 4 only"), against a bare QTreeWidget that
-// inserts the same items in the same order and opens the same rows; and a
-// keystroke in the find box against a plain scan of every text.
+// inserts the same items in the same order and opens the same rows, in a
+// process of its own; and a keystroke in the find box against a plain scan
+// of every text.
 
 #include "FindBox.h"
 #include "FindIndex.h"
 #include "FindResults.h"
 #include "Main.h"
 #include "NaiveScan.h"
+#include "OwnProcess.h"
 #include "Reveal.h"
 #include "TypeTreeItem.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTemporaryFile>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -79,6 +84,32 @@ Run OpenOutline(std::vector<Opening>* record)
     QCoreApplication::processEvents();
     const qint64 elapsed = timer.nsecsElapsed();
     return {elapsed, CountRows(form.TypeTree)};
+}
+
+void SaveRecord(const std::vector<Opening>& record, QFile& file)
+{
+    QDataStream out(&file);
+    out << static_cast<qint32>(record.size());
+    for (const Opening& opening : record)
+        out << static_cast<qint32>(opening.row) << opening.children;
+}
+
+std::vector<Opening> LoadRecord(const QString& path)
+{
+    QFile file(path);
+    std::vector<Opening> record;
+    if (!file.open(QIODevice::ReadOnly))
+        return record;
+    QDataStream in(&file);
+    qint32 count = 0;
+    in >> count;
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 row = 0;
+        QStringList children;
+        in >> row >> children;
+        record.push_back({row, children});
+    }
+    return record;
 }
 
 Run ReplayInBareTree(const std::vector<Opening>& record)
@@ -276,6 +307,19 @@ KeystrokeRun FindKeystroke(int runs)
     return {MediansOf(keystrokes), MediansOf(scans), built, measured};
 }
 
+// The baseline's own process: a replay to warm up as the window's first
+// opening did, then the timed one; prints its nanoseconds and rows.
+int ReplayOnly(const QString& recordPath)
+{
+    const std::vector<Opening> record = LoadRecord(recordPath);
+    if (record.empty())
+        return 1;
+    ReplayInBareTree(record);
+    const Run baseline = ReplayInBareTree(record);
+    std::printf("%lld %ld\n", static_cast<long long>(baseline.nanoseconds), baseline.rows);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -283,27 +327,43 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--bare-replay")
+        return ReplayOnly(QString::fromLocal8Bit(argv[2]));
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     std::vector<Opening> record;
     const long rows = OpenOutline(&record).rows;
+    QTemporaryFile recordFile;
+    if (!recordFile.open())
+        return 2;
+    SaveRecord(record, recordFile);
+    recordFile.close();
     std::vector<qint64> tervain;
     std::vector<qint64> bare;
+    // The same replay in this process, after the window's set-up, for
+    // comparison only: it moves with whatever the window sets up.
+    std::vector<qint64> bareHere;
     long bareRows = 0;
+    // Taken in turn, so that a change in the machine's load meets both.
     for (int i = 0; i < runs; ++i) {
         tervain.push_back(OpenOutline(nullptr).nanoseconds);
-        const Run baseline = ReplayInBareTree(record);
-        bare.push_back(baseline.nanoseconds);
-        bareRows = baseline.rows;
+        const QStringList baseline =
+            tervain::bench::RunInOwnProcess({QStringLiteral("--bare-replay"), recordFile.fileName()});
+        const QStringList figures = baseline.value(0).split(QLatin1Char(' '));
+        bare.push_back(figures.value(0).toLongLong());
+        bareRows = figures.value(1).toLong();
+        bareHere.push_back(ReplayInBareTree(record).nanoseconds);
     }
 
     const double t = MedianMilliseconds(tervain);
     const double b = MedianMilliseconds(bare);
-    std::printf("whole outline opened level by level, median of %d runs each (%s):\n", runs,
+    std::printf("whole outline opened level by level, median of %d runs each (%s; the bare tree in a process of its own):\n", runs,
                 qPrintable(QGuiApplication::platformName()));
     std::printf("  %zu nodes opened, %ld rows in the window, %ld in the bare tree\n", record.size(),
                 rows, bareRows);
     std::printf("  tervain %8.1f ms   bare QTreeWidget %8.1f ms   ratio %.3f\n", t, b, t / b);
+    std::printf("  (the bare tree in the window's process, not the baseline: %.1f ms)\n",
+                MedianMilliseconds(bareHere));
     std::printf("deepest node revealed with the board opened whole by '*', median of %d:\n", 5 * runs);
     const RevealRun reveal = RevealDeepest(5 * runs);
     std::printf("  reveal %8.3f ms   select and scroll to it directly %8.3f ms   ratio %.3f\n",

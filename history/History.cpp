@@ -25,10 +25,22 @@ void History::Record(const Place& place)
     landed_.clear();
 }
 
+// A stay at a place moves with the user: where they have moved on to row by
+// row stands for the whole stay, as a browser keeps a page's scroll position.
+void History::MoveWith(const std::optional<Place>& here)
+{
+    if (!MovedAway(here))
+        return;
+    if (places_.empty())
+        places_.push_back(*here);
+    else
+        places_[current_] = *here;
+    landed_.clear();
+}
+
 void History::Jump(const std::optional<Place>& here, const Place& to)
 {
-    if (MovedAway(here))
-        Record(*here);
+    MoveWith(here);
     Record(to);
 }
 
@@ -36,10 +48,7 @@ std::optional<Place> History::Back(const std::optional<Place>& here)
 {
     if (!CanBack(here))
         return std::nullopt;
-    // Coming back here must still be possible, so a place moved to row by
-    // row becomes the one ahead.
-    if (MovedAway(here))
-        Record(*here);
+    MoveWith(here);
     --current_;
     landed_.clear();
     return places_[current_];
@@ -49,14 +58,15 @@ std::optional<Place> History::Forward(const std::optional<Place>& here)
 {
     if (!CanForward(here))
         return std::nullopt;
+    MoveWith(here);
     ++current_;
     landed_.clear();
     return places_[current_];
 }
 
-bool History::CanBack(const std::optional<Place>& here) const
+bool History::CanBack(const std::optional<Place>&) const
 {
-    return !places_.empty() && (current_ > 0 || MovedAway(here));
+    return current_ > 0;
 }
 
 bool History::CanForward(const std::optional<Place>&) const

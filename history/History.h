@@ -3,7 +3,8 @@
 // Where the user was before each jump across the outline, so that Back and
 // Forward can take them there again, as in a web browser. Only jumps are
 // recorded (a find, a path handed over from outside, Back and Forward
-// themselves); moving row by row records nothing. Kept for the run only.
+// themselves); moving row by row adds no place, it moves the current one
+// along. Kept for the run only.
 
 #include <cstddef>
 #include <deque>
@@ -24,9 +25,11 @@ public:
     // here: the selected node's place, if any, as the jump starts.
     void Jump(const std::optional<Place>& here, const Place& to);
 
-    // The place to reveal, or none where there is nowhere to go. Going back
-    // from a selection moved away from the current place records it first,
-    // so Forward comes back to it; going forward keeps the places ahead.
+    // The place to reveal, or none where there is nowhere to go: the place
+    // before or after the current stay. A selection moved away from the
+    // place a jump ended on takes that place's stead first, so Back goes to
+    // where the user was before the last jump and Forward comes back to
+    // where they had moved on to.
     std::optional<Place> Back(const std::optional<Place>& here);
     std::optional<Place> Forward(const std::optional<Place>& here);
 
@@ -43,6 +46,7 @@ public:
 
 private:
     bool MovedAway(const std::optional<Place>& here) const;
+    void MoveWith(const std::optional<Place>& here);
     // Drops the places ahead of the current one and appends the place.
     void Record(const Place& place);
 

@@ -274,6 +274,7 @@ from=$(log_size)
 timeout 20 xdotool windowfocus --sync "$window"
 settle || true
 report "$from" "Focus the window"
+step "Ctrl+Shift+C (no row selected yet)" ctrl+shift+c
 step "Home" Home
 step "Down" Down
 step "Right" Right
@@ -284,21 +285,53 @@ step "Left" Left
 step "Alt+3" alt+3
 step "Alt+4" alt+4
 step "Ctrl+C" ctrl+c
+step "Ctrl+Shift+C" ctrl+shift+c
+step "Alt+Left (nowhere to go back to)" alt+Left
+step "Alt+Right (nowhere to go forward to)" alt+Right
 step "Shift+F10" shift+F10
+step "Up (the last item, Forward, disabled)" Up
+step "Up" Up
 step "Escape" Escape
 step "Down" Down
 step "Where am I (keypad Enter)" KP_Enter
 step "*" asterisk
 step "Ctrl+F" ctrl+f
-from=$(log_size)
-timeout 20 xdotool type --delay 250 drill
-busy=
-settle || busy=1
-report "$from" 'Type "drill"' 40 "$busy"
+# Typed as a moderate typist does, 0.6 s a key.
+type_slowly() {
+    local label=$1 text=$2 from busy=
+    program_alive
+    from=$(log_size)
+    timeout 30 xdotool type --delay 600 "$text"
+    settle || busy=1
+    report "$from" "$label" 40 "$busy"
+}
+type_slowly 'Type "drill", 0.6 s a key' drill
+step "Up (on the first result)" Up
 step "Down" Down
+step "End" End
+step "Down (on the last result)" Down
+step "Home" Home
 step "Enter" Return
 step "Escape" Escape
 step "Ctrl+F (the last query comes back selected)" ctrl+f
+step "Escape" Escape
+
+echo
+echo "-- back after a jump and some moves"
+step "Ctrl+F" ctrl+f
+type_slowly 'Type "L.layers.color"' L.layers.color
+step "Enter" Return
+step "Down" Down
+step "Down" Down
+step "Alt+Left (back where the last jump started)" alt+Left
+step "Alt+Right (forward to the row moved on to)" alt+Right
+
+echo
+echo "-- a path from the command line, handed over to the running window"
+from=$(log_size)
+QT_QPA_PLATFORM=xcb timeout 20 "$program" S.sheets.nets > "$work/handover.log" 2>&1 || true
+settle || true
+report "$from" "tervain S.sheets.nets"
 step "Escape" Escape
 
 echo

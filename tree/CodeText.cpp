@@ -178,14 +178,16 @@ std::string TestStatement(const ValueEntry& entry, const std::string& expression
 }
 
 // An object member is part of the expression, not a loop, so a selected one
-// opens no block of its own; it prints what opening it shows: each plain
-// member, with the statement that member's own node gets.
+// opens no block of its own; it prints what opening it shows: each member
+// that holds a value, with the statement that member's own node gets. A
+// value member opens only to its numbered values, which are no members, so
+// it is printed like any other; objects and loops are left to their nodes.
 std::vector<std::string> ObjectStatements(std::string_view object, const std::string& expression,
                                           VersionFilter filter)
 {
     std::vector<std::string> statements;
     for (const ChildLine& child : ChildLines(object, filter)) {
-        if (child.Expandable)
+        if (IsTypeNode(child.Text))
             continue;
         if (std::optional<std::string> statement =
                 PrintStatement(child.Text, MemberOf(expression, child.Text)))

@@ -35,6 +35,8 @@ QAccessibleInterface* RowInterface(QTreeWidget& tree, QTreeWidgetItem& item)
 }
 
 int quietDepth = 0;
+// The handler in place before the first one began, put back after the last.
+QAccessible::UpdateHandler unquiet = nullptr;
 // Objects whose names changed while quiet, to be told once at the end.
 QList<QPointer<QObject>> renamed;
 
@@ -55,14 +57,14 @@ void HoldBack(QAccessibleEvent* event)
 QuietForScreenReaders::QuietForScreenReaders(QTreeWidget& tree) : tree_(tree)
 {
     if (quietDepth++ == 0)
-        QAccessible::installUpdateHandler(HoldBack);
+        unquiet = QAccessible::installUpdateHandler(HoldBack);
 }
 
 QuietForScreenReaders::~QuietForScreenReaders()
 {
     if (--quietDepth > 0)
         return;
-    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(std::exchange(unquiet, nullptr));
     const QList<QPointer<QObject>> names = std::exchange(renamed, {});
     if (!QAccessible::isActive())
         return;

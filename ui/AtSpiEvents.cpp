@@ -48,10 +48,4 @@ bool SendActiveDescendantToAtSpi(QAccessibleInterface& source, QAccessibleInterf
                            QVariant::fromValue(reference));
 }
 
-bool SendDescriptionToAtSpi(QAccessibleInterface& object, const QString& description)
-{
-    return SendObjectEvent(object, QStringLiteral("PropertyChange"), QStringLiteral("accessible-description"), 0, 0,
-                           description);
-}
-
 } // namespace tervain

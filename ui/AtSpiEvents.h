@@ -22,8 +22,4 @@ bool SendStateChangeToAtSpi(QAccessibleInterface& object, const QString& state, 
 // keyboard stays where it is.
 bool SendActiveDescendantToAtSpi(QAccessibleInterface& source, QAccessibleInterface& descendant, int index);
 
-// The bridge sends a description change with the object in place of the
-// new text, which readers then cannot speak.
-bool SendDescriptionToAtSpi(QAccessibleInterface& object, const QString& description);
-
 } // namespace tervain

@@ -3,6 +3,8 @@
 #include "TreeActions.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
@@ -10,8 +12,9 @@
 namespace tervain {
 
 BackForward::BackForward(QMenu& menu, QWidget& window, QWidget& mouseArea, Here here,
-                         RevealPlace reveal)
-    : QObject(&window), here_(std::move(here)), reveal_(std::move(reveal))
+                         RevealPlace reveal, Say say)
+    : QObject(&window), window_(window), here_(std::move(here)), reveal_(std::move(reveal)),
+      say_(std::move(say))
 {
     Back = AddMenuItem(menu, window, "Back", QStringLiteral("Back"), QKeySequence::Back,
                        Qt::WindowShortcut);
@@ -23,6 +26,9 @@ BackForward::BackForward(QMenu& menu, QWidget& window, QWidget& mouseArea, Here 
     connect(Back, &QAction::triggered, this, &BackForward::GoBack);
     connect(Forward, &QAction::triggered, this, &BackForward::GoForward);
     mouseArea.installEventFilter(this);
+    // A disabled item's key is no shortcut, so the widget with the focus
+    // would take it as a key of its own: the outline as plain Left or Right.
+    qApp->installEventFilter(this);
 }
 
 void BackForward::Jump(const Place& to)
@@ -70,8 +76,35 @@ void BackForward::UpdateItems()
     Forward->setEnabled(history_.CanForward(here));
 }
 
+void BackForward::SayNowhere(const QAction* item)
+{
+    say_(item == Back ? QStringLiteral("Nowhere to go back to")
+                      : QStringLiteral("Nowhere to go forward to"));
+}
+
+QAction* BackForward::ItemForKey(QObject* watched, QEvent* event) const
+{
+    if (event->type() != QEvent::KeyPress)
+        return nullptr;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != &window_)
+        return nullptr;
+    // The items' own keys only: the standard Back may also be Backspace.
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    if (pressed == Back->shortcut())
+        return Back;
+    if (pressed == Forward->shortcut())
+        return Forward;
+    return nullptr;
+}
+
 bool BackForward::eventFilter(QObject* watched, QEvent* event)
 {
+    // An enabled item's key never gets here: it is taken as its shortcut.
+    if (QAction* item = ItemForKey(watched, event); item && !item->isEnabled()) {
+        SayNowhere(item);
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto button = static_cast<QMouseEvent*>(event)->button();
         if (button == Qt::BackButton || button == Qt::ForwardButton) {
@@ -80,6 +113,8 @@ bool BackForward::eventFilter(QObject* watched, QEvent* event)
             UpdateItems();
             if (action->isEnabled())
                 action->trigger();
+            else
+                SayNowhere(action);
             return true;
         }
     }

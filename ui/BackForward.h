@@ -27,10 +27,14 @@ public:
     // landed.
     using Here = std::function<std::optional<Place>()>;
     using RevealPlace = std::function<std::optional<Place>(const Place&)>;
+    // Tells screen readers a short text.
+    using Say = std::function<void(const QString&)>;
 
     // Appends the two items to menu; their keys work anywhere in window,
-    // the mouse buttons over mouseArea.
-    BackForward(QMenu& menu, QWidget& window, QWidget& mouseArea, Here here, RevealPlace reveal);
+    // the mouse buttons over mouseArea. With nowhere to go, a key or button
+    // does nothing but say so.
+    BackForward(QMenu& menu, QWidget& window, QWidget& mouseArea, Here here, RevealPlace reveal,
+                Say say);
 
     QAction* Back = nullptr;
     QAction* Forward = nullptr;
@@ -48,10 +52,15 @@ private:
     void GoForward();
     void Go(const std::optional<Place>& place);
     void UpdateItems();
+    // The item for a key pressed in the window, if it is one of theirs.
+    QAction* ItemForKey(QObject* watched, QEvent* event) const;
+    void SayNowhere(const QAction* item);
 
+    QWidget& window_;
     History history_;
     Here here_;
     RevealPlace reveal_;
+    Say say_;
     bool updatePending_ = false;
 };
 

@@ -1,15 +1,16 @@
 #include "FindBox.h"
 
-#include "AtSpiEvents.h"
 #include "FindResults.h"
 #include "Query.h"
+#include "SpokenNotice.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,13 +54,28 @@ QString AsShown(QString query)
     return query;
 }
 
+// The outline's own classic scroll bars, drawn with plain fills: the
+// desktop style's shaded ones cost a keystroke that fills the list more
+// than the list's lines, part of it on helper threads the keystroke waits
+// for.
+void PlainScrollBars(QAbstractScrollArea& area)
+{
+    QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
+    if (!classic)
+        return;
+    classic->setParent(&area);
+    area.verticalScrollBar()->setStyle(classic);
+    area.horizontalScrollBar()->setStyle(classic);
+}
+
 } // namespace
 
 FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget* parent)
     : QFrame(parent), over_(over), index_(std::move(index))
 {
     setObjectName(QStringLiteral("FindBox"));
-    setAccessibleName(QStringLiteral("Find"));
+    // Unnamed, so that a screen reader entering the box says "Find" once,
+    // with the entry.
     setFrameShape(QFrame::Box);
     // The outline's own font and colours, fixed as the outline's are.
     setFont(over.font());
@@ -80,6 +96,7 @@ FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget
     Results->setObjectName(QStringLiteral("FindResults"));
     Results->setAccessibleName(QStringLiteral("Results"));
     Results->setModel(found_);
+    PlainScrollBars(*Results);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -103,12 +120,18 @@ FindBox::FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget
     });
     Entry->installEventFilter(this);
     over_.installEventFilter(this);
+    notice_ = std::make_unique<SpokenNotice>(*over.window());
     hide();
 }
+
+FindBox::~FindBox() = default;
 
 void FindBox::Open()
 {
     Search();
+    // The entry is read with its count as it gets the focus; a pause still
+    // pending from text set before would tell the count a second time.
+    typingPause_->stop();
     show();
     raise();
     Entry->setFocus(Qt::ShortcutFocusReason);
@@ -170,25 +193,25 @@ void FindBox::Search()
         found_->ShowResults(index, std::move(found.Nodes));
     }
     // Read with the entry, so a screen reader hears it without leaving it.
-    Entry->setAccessibleDescription(Count->text());
+    // Each change is told to screen readers, so an unchanged count is not.
+    if (Entry->accessibleDescription() != Count->text())
+        Entry->setAccessibleDescription(Count->text());
     FitOver();
     Results->SetCurrentRow(0);
 }
 
 // Said at every key, the count would cut into the echo of the next one, and
-// most counts on the way to a word are of no interest.
+// most counts on the way to a word are of no interest. With it comes the
+// result Enter would open, which is otherwise heard only after Down and Up.
 void FindBox::TellCount()
 {
     const QString count = Count->text();
     if (!isVisible() || !Entry->hasFocus() || count.isEmpty())
         return;
-    emit CountSettled(count);
-    // Readers speak a new description of the entry they are on, but Qt
-    // tells them of it in a form they cannot read.
-    if (QAccessible::isActive()) {
-        if (QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(Entry))
-            SendDescriptionToAtSpi(*entry, count);
-    }
+    const int first = Results->CurrentRow();
+    const QString told = Results->IsResult(first) ? count + QStringLiteral(". ") + Results->Spoken(first) : count;
+    emit CountSettled(told);
+    notice_->Say(told);
 }
 
 void FindBox::Choose(int row)
@@ -242,7 +265,7 @@ void FindBox::FitOver()
         const QSize row = Results->sizeHintForIndex(Results->model()->index(0, 0));
         const int frame = 2 * Results->frameWidth();
         const bool sideways = row.width() > area.width() - margins.left() - margins.right() - frame;
-        const int bar = sideways ? Results->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Results) : 0;
+        const int bar = sideways ? Results->horizontalScrollBar()->sizeHint().height() : 0;
         height += layout()->spacing() + rows * row.height() + bar + frame;
     }
     setGeometry(area.x(), area.y(), area.width(), std::min(height, area.height()));
@@ -273,8 +296,13 @@ bool FindBox::MoveInResults(const QKeyEvent& key)
     default:
         return false;
     }
+    const int before = Results->CurrentRow();
     const bool moved = Results->Move(key.key());
-    if (moved)
+    // At an end of the list the result is told again: silence would sound
+    // like a lost key.
+    if (moved && Results->CurrentRow() == before)
+        notice_->Say(Results->Spoken(before));
+    else if (moved)
         Results->AnnounceChosenFrom(*Entry);
     return moved || listsKey;
 }

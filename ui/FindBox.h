@@ -9,6 +9,7 @@
 #include <QFrame>
 
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
 class QLabel;
@@ -19,16 +20,19 @@ namespace tervain {
 
 class FindResultsModel;
 class ResultList;
+class SpokenNotice;
 
 class FindBox final : public QFrame {
     Q_OBJECT
 
 public:
-    // How long typing pauses before the count is told to screen readers.
-    static constexpr int TypingPauseMs = 500;
+    // How long typing pauses before the count is told to screen readers:
+    // a moderate typist leaves more than half a second between keys.
+    static constexpr int TypingPauseMs = 1000;
 
     // index gives the index for the current box setting.
     FindBox(QWidget& over, std::function<const FindIndex&()> index, QWidget* parent);
+    ~FindBox() override;
 
     // Shows the box with the last query selected, so typing replaces it.
     void Open();
@@ -44,8 +48,9 @@ signals:
     void Chosen(const tervain::FindIndex& index, tervain::NodeNumber node);
     // Closed without a choice.
     void Dismissed();
-    // Typing has paused on a query, and screen readers are told its count.
-    void CountSettled(const QString& count);
+    // Typing has paused on a query, and screen readers are told its count
+    // and the result Enter would open, with its place among the results.
+    void CountSettled(const QString& told);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +75,7 @@ private:
     std::function<const FindIndex&()> index_;
     FindResultsModel* found_ = nullptr;
     QTimer* typingPause_ = nullptr;
+    std::unique_ptr<SpokenNotice> notice_;
 };
 
 } // namespace tervain

@@ -131,6 +131,15 @@ bool ResultList::IsResult(int row) const
            && model()->flags(model()->index(row, 0)).testFlag(Qt::ItemIsSelectable);
 }
 
+QString ResultList::Spoken(int row) const
+{
+    const QModelIndex index = model()->index(row, 0);
+    return QStringLiteral("%1, %2 of %3")
+        .arg(index.data(Qt::AccessibleTextRole).toString())
+        .arg(row + 1)
+        .arg(model()->rowCount());
+}
+
 void ResultList::SetCurrentRow(int row)
 {
     if (!IsResult(row))

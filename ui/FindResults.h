@@ -78,6 +78,9 @@ public:
     bool Move(int key);
     // Whether the row can be chosen.
     bool IsResult(int row) const;
+    // The row as screen readers read the chosen one: its text and its place
+    // among the results ("S.classes.drill [int: u], 1 of 108").
+    QString Spoken(int row) const;
     // Tells screen readers that focus, the entry holding the keyboard,
     // points at the chosen row, as a combo box's entry points at its list:
     // they read the row and its place among the results as the focus, while

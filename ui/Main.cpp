@@ -6,6 +6,7 @@
 #include "FindBox.h"
 #include "ItemPath.h"
 #include "MailLink.h"
+#include "MenuForScreenReaders.h"
 #include "PathLookup.h"
 #include "RowRelations.h"
 #include "SpokenNotice.h"
@@ -50,6 +51,12 @@ QFont DesignFont(const QStringList& families, int pixelSize)
 
 const QStringList ComicSans{QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")};
 const QStringList CourierNew{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")};
+
+// What a copy key says with no row selected; the clipboard stays as it is.
+QString NothingToCopy()
+{
+    return QStringLiteral("Nothing to copy: no row is selected");
+}
 
 const QColor Lime(0, 255, 0);
 const QColor Green(0, 128, 0);
@@ -243,7 +250,9 @@ void TMainForm::CreatePopupMenu()
             const TypeTreeItem* selected = SelectedNode();
             return selected ? std::optional<Place>(LocationOf(*selected)) : std::nullopt;
         },
-        [this](const Place& place) { return RevealPlace(place); });
+        [this](const Place& place) { return RevealPlace(place); },
+        [this](const QString& text) { notice_->Say(text); });
+    MakeReadable(*PopupMenu1);
 }
 
 VersionFilter TMainForm::CurrentFilter() const
@@ -324,13 +333,20 @@ void TMainForm::CopyPathClick()
 {
     if (SelectedNode())
         StatusBar1Click();
+    else
+        notice_->Say(NothingToCopy());
 }
 
 void TMainForm::CopyAsCodeClick()
 {
-    if (const TypeTreeItem* node = SelectedNode())
-        QGuiApplication::clipboard()->setText(
-            QString::fromStdString(BuildCodeText(node, CurrentFilter())));
+    const TypeTreeItem* node = SelectedNode();
+    if (!node) {
+        notice_->Say(NothingToCopy());
+        return;
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(BuildCodeText(node, CurrentFilter())));
+    notice_->Say(QStringLiteral("Copied code for ")
+                 + QString::fromStdString(ClipboardText(BuildItemPath(node))));
 }
 
 void TMainForm::FindClick()

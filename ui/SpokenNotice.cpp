@@ -33,6 +33,21 @@ private:
     QPointer<QWidget> window_;
 };
 
+namespace {
+
+SpokenNotice::Listener& Overhearing()
+{
+    static SpokenNotice::Listener listener;
+    return listener;
+}
+
+} // namespace
+
+void SpokenNotice::Overhear(Listener listener)
+{
+    Overhearing() = std::move(listener);
+}
+
 SpokenNotice::SpokenNotice(QWidget& window) : window_(window) {}
 
 SpokenNotice::~SpokenNotice()
@@ -43,6 +58,8 @@ SpokenNotice::~SpokenNotice()
 
 void SpokenNotice::Say(const QString& text)
 {
+    if (Overhearing())
+        Overhearing()(text);
     if (!QAccessible::isActive())
         return;
     if (!notice_) {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tervain {
@@ -22,6 +24,11 @@ public:
 
     // Nothing happens while no assistive technology listens.
     void Say(const QString& text);
+
+    // Hears every text said from now on, listening or not; none to stop.
+    // What the window says can be followed without a screen reader.
+    using Listener = std::function<void(const QString&)>;
+    static void Overhear(Listener listener);
 
 private:
     QWidget& window_;

@@ -120,7 +120,10 @@ void TypeTreeItem::EndUpdate()
     doomed_ = 0;
 }
 
-// Makes this row look exactly like the not yet inserted fresh one.
+// Makes this row look exactly like the not yet inserted fresh one. Under a
+// closed parent the row is not on show, and the view has nothing to redraw:
+// yet told of it, the view would look for the row among those it shows, all
+// of them, in vain, once for the text and once for the children.
 void TypeTreeItem::TakeOver(QTreeWidgetItem* fresh)
 {
     qDeleteAll(takeChildren());
@@ -128,6 +131,8 @@ void TypeTreeItem::TakeOver(QTreeWidgetItem* fresh)
         const QSignalBlocker quiet(treeWidget());
         setExpanded(false);
     }
+    QTreeWidgetItem* above = parent();
+    const QSignalBlocker unseen(above && !above->isExpanded() && treeWidget() ? treeWidget()->model() : nullptr);
     setText(0, fresh->text(0));
     addChildren(fresh->takeChildren());
 }

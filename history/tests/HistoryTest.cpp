@@ -118,20 +118,31 @@ INSTANTIATE_TEST_SUITE_P(
              "A", true, false, {"U", "[A]"}},
         Case{"JumpingToWhereTheSelectionIsRecordsItOnce",
              {{S::Select, "S"}, {S::Jump, "S"}}, "S", false, false, {"[S]"}},
-        Case{"BackFromAPlaceMovedToRowByRowGoesToTheLastJumpsEnd",
+        // The stay that began with the last jump is where the user has moved
+        // on to: Back leaves it in one press, and Forward comes back to it.
+        Case{"BackFromAPlaceMovedToRowByRowGoesToWhereTheLastJumpStarted",
              {{S::Select, "S"}, {S::Jump, "A"}, {S::Select, "X"}, {S::Back, ""}},
-             "A", true, true, {"S", "[A]", "X"}},
+             "S", false, true, {"[S]", "X"}},
         Case{"ForwardReturnsToThePlaceMovedTo",
              {{S::Select, "S"}, {S::Jump, "A"}, {S::Select, "X"}, {S::Back, ""}, {S::Forward, ""}},
-             "X", true, false, {"S", "A", "[X]"}},
-        Case{"BackFromAMovedPlaceDropsThePlacesAheadOfIt",
+             "X", true, false, {"S", "[X]"}},
+        Case{"TwoJumpsAndMovesThenBackOncePassesTheSecondJumpsEnd",
+             {{S::Select, "G"}, {S::Jump, "D"}, {S::Jump, "C"}, {S::Select, "C1"}, {S::Select, "C2"},
+              {S::Back, ""}},
+             "D", true, true, {"G", "[D]", "C2"}},
+        Case{"AJumpFromAMovedPlaceComesBackToIt",
+             {{S::Select, "S"}, {S::Jump, "A"}, {S::Select, "X"}, {S::Jump, "B"}, {S::Back, ""}},
+             "X", true, true, {"S", "[X]", "B"}},
+        Case{"BackFromAMovedPlaceKeepsThePlacesAhead",
              {{S::Select, "S"}, {S::Jump, "A"}, {S::Jump, "B"}, {S::Back, ""}, {S::Select, "X"},
               {S::Back, ""}},
-             "A", true, true, {"S", "[A]", "X"}},
+             "S", false, true, {"[S]", "X", "B"}},
         Case{"ForwardFromAMovedPlaceKeepsThePlacesAhead",
              {{S::Select, "S"}, {S::Jump, "A"}, {S::Jump, "B"}, {S::Back, ""}, {S::Select, "X"},
               {S::Forward, ""}},
-             "B", true, false, {"S", "A", "[B]"}},
+             "B", true, false, {"S", "X", "[B]"}},
+        Case{"NothingBeforeAFirstJumpMadeWithNoSelection",
+             {{S::Jump, "A"}, {S::Select, "X"}, {S::Back, ""}}, "X", false, false, {"[A]"}},
         // The place is gone under the current box setting; the node above it
         // was revealed instead, and standing there is not a move of its own.
         Case{"LandingAboveAPlaceThatIsGoneKeepsThePlacesAhead",
@@ -140,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
              "B", true, false, {"S", "A", "[B]"}},
         Case{"MovingOnAfterLandingIsAMove",
              {{S::Select, "S"}, {S::Jump, "A"}, {S::Land, "a"}, {S::Select, "X"}, {S::Back, ""}},
-             "A", true, true, {"S", "[A]", "X"}}),
+             "S", false, true, {"[S]", "X"}}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(History, KeepsTheNewestHundredPlaces)
@@ -164,8 +175,8 @@ TEST(History, KeepsTheNewestHundredPlaces)
     EXPECT_EQ(session.Selected(), "52");
 }
 
-// At the limit, going back from a moved selection still records it and
-// still steps back to the place the last jump ended on.
+// At the limit, going back from a moved selection keeps it in the last
+// jump's stead and steps back past it.
 TEST(History, BackFromAMovedPlaceAtTheLimit)
 {
     Session session;
@@ -176,8 +187,8 @@ TEST(History, BackFromAMovedPlaceAtTheLimit)
     session.Run({S::Back, ""});
 
     ASSERT_EQ(session.history_.Places().size(), History::MaxPlaces);
-    EXPECT_EQ(session.Selected(), "100");
-    EXPECT_EQ(session.history_.Places().front(), P("2"));
+    EXPECT_EQ(session.Selected(), "99");
+    EXPECT_EQ(session.history_.Places().front(), P("1"));
     EXPECT_EQ(session.history_.Places().back(), P("X"));
 }
 

@@ -222,13 +222,14 @@ bool IsOpened(const PlainNode& node)
     return !(children.size() == 1 && IsPlaceholder(children.front()->TextRef()));
 }
 
-// What an object member prints is what its plain members print of their own,
-// one after the other; with none, a lone comment.
+// What an object member prints is what its members holding a value (value
+// members with numbered values among them) print of their own, one after the
+// other; with none, a lone comment.
 std::vector<std::string> ExpectedObjectStatements(const PlainNode& object, VersionFilter filter)
 {
     std::vector<std::string> expected;
     for (const auto& child : object.Children()) {
-        if (IsTypeNode(child->TextRef()) || IsValueNode(child->TextRef()))
+        if (IsTypeNode(child->TextRef()))
             continue;
         for (std::string& statement : Statements(BuildCodeText(child.get(), filter)))
             expected.push_back(std::move(statement));

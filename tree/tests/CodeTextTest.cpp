@@ -280,9 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "board(B) {\n  B.layers(L) {\n    printf(\"%d\\n\", L.fill);\n  }\n}\n"}),
     CaseName);
 
-// An object member prints each plain member that opening it under the boxes
-// shows, in the outline's order; members that open further (objects, loops,
-// value members) are left to their own nodes.
+// An object member prints each member holding a value that opening it under
+// the boxes shows, in the outline's order, value members with numbered values
+// among them; objects and loops are left to their own nodes.
 INSTANTIATE_TEST_SUITE_P(
     ObjectMembers, CodeTextTest,
     testing::Values(
@@ -295,13 +295,28 @@ INSTANTIATE_TEST_SUITE_P(
   printf("%f mm\n", u2mm(B.area.y2));
 }
 )code"},
-        CodeCase{"LibraryGridLeavesItsValueMemberOut",
+        CodeCase{"LibraryGridPrintsItsValueMemberLast",
                  {Library, "grid [UL_GRID]"},
                  R"code(library(L) {
   printf("%f\n", L.grid.distance);
   printf("%d\n", L.grid.dots);
   printf("%d\n", L.grid.multiple);
   printf("%d\n", L.grid.on);
+  printf("%d\n", L.grid.unit);
+}
+)code"},
+        CodeCase{"GatePrintsItsValueMemberFirst",
+                 {Schematic, "parts() [UL_PART]", "instances() [UL_INSTANCE]", "gate [UL_GATE]"},
+                 R"code(schematic(S) {
+  S.parts(P) {
+    P.instances(I) {
+      printf("%d\n", I.gate.addlevel);
+      printf("%s\n", I.gate.name);
+      printf("%d\n", I.gate.swaplevel);
+      printf("%f mm\n", u2mm(I.gate.x));
+      printf("%f mm\n", u2mm(I.gate.y));
+    }
+  }
 }
 )code"},
         CodeCase{"PadUnderEagle4Only",
@@ -312,6 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
       printf("%f mm\n", u2mm(C.pad.diameter[LAYER_TOP]));
       printf("%f mm\n", u2mm(C.pad.drill));
       printf("%s\n", C.pad.name);
+      printf("%d\n", C.pad.shape[LAYER_TOP]);
       printf("%s\n", C.pad.signal);
       printf("%f mm\n", u2mm(C.pad.x));
       printf("%f mm\n", u2mm(C.pad.y));
@@ -328,6 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
       printf("%f mm\n", u2mm(C.pad.diameter));
       printf("%f mm\n", u2mm(C.pad.drill));
       printf("%s\n", C.pad.name);
+      printf("%d\n", C.pad.shape);
       printf("%s\n", C.pad.signal);
       printf("%f mm\n", u2mm(C.pad.x));
       printf("%f mm\n", u2mm(C.pad.y));
@@ -345,6 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
       printf("%f mm\n", u2mm(C.pad.diameter[LAYER_TOP]));
       printf("%f mm\n", u2mm(C.pad.drill));
       printf("%s\n", C.pad.name);
+      printf("%d\n", C.pad.shape);
+      printf("%d\n", C.pad.shape[LAYER_TOP]);
       printf("%s\n", C.pad.signal);
       printf("%f mm\n", u2mm(C.pad.x));
       printf("%f mm\n", u2mm(C.pad.y));

@@ -3,6 +3,7 @@
 
 #include "BackForward.h"
 #include "FindTest.h"
+#include "HeardNotices.h"
 #include "Main.h"
 
 #include <QAction>
@@ -78,18 +79,82 @@ private slots:
         Expect(QStringLiteral("B.signals.vias.drill [int: u]"), true, true);
     }
 
+    // Moving on from where a jump ended is no jump of its own: Back leaves
+    // the row moved on to in one press, and Forward comes back to it.
     void movingRowByRowIsNoJump()
     {
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
         FindAndReveal(QStringLiteral("vias.drill"));
-        Expect(QStringLiteral("B.signals.vias.drill [int: u]"), false, false);
+        Expect(QStringLiteral("B.signals.vias.drill [int: u]"), true, false);
         QTest::keyClick(form->TypeTree, Qt::Key_Down);
         QTest::keyClick(form->TypeTree, Qt::Key_Down);
         Expect(QStringLiteral("B.signals.vias.x [int: u, center]"), true, false);
 
         Press(QKeySequence::Back);
-        Expect(QStringLiteral("B.signals.vias.drill [int: u]"), false, true);
+        Expect(QStringLiteral("S."), false, true);
         Press(QKeySequence::Forward);
         Expect(QStringLiteral("B.signals.vias.x [int: u, center]"), true, false);
+    }
+
+    void backAfterTwoJumpsAndSomeMovesTakesOnePress()
+    {
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        FindAndReveal(QStringLiteral("B.signals.vias.drill"));
+        FindAndReveal(QStringLiteral("L.layers.color"));
+        Expect(QStringLiteral("L.layers.color [int: see below]"), true, false);
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        Settle();
+        const QString movedTo = Status();
+        QVERIFY(movedTo != QStringLiteral("L.layers.color [int: see below]"));
+
+        Press(QKeySequence::Back);
+        Expect(QStringLiteral("B.signals.vias.drill [int: u]"), true, true);
+        Press(QKeySequence::Forward);
+        Expect(movedTo, true, false);
+    }
+
+    // The keys fall through to the outline's plain Left and Right when
+    // their items are disabled, unless they are stopped.
+    void withNowhereToGoTheKeysOnlySaySo_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("Back") << QKeySequence(QKeySequence::Back) << QStringLiteral("Nowhere to go back to");
+        QTest::newRow("Forward") << QKeySequence(QKeySequence::Forward)
+                                 << QStringLiteral("Nowhere to go forward to");
+    }
+
+    void withNowhereToGoTheKeysOnlySaySo()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, said);
+        QTest::keyClick(form->TypeTree, Qt::Key_End);
+        QTest::keyClick(form->TypeTree, Qt::Key_Right);
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        Expect(QStringLiteral("B.grid [UL_GRID]"), false, false);
+        const HeardNotices heard;
+
+        Press(key);
+        Expect(QStringLiteral("B.grid [UL_GRID]"), false, false);
+        QCOMPARE(heard.Texts(), QStringList{said});
+        // From the find box too: the entry's cursor stays where it was.
+        Find(QStringLiteral("drill"));
+        form->Finder->Entry->setCursorPosition(2);
+        QTest::keySequence(form->Finder->Entry, key);
+        QCOMPARE(form->Finder->Entry->cursorPosition(), 2);
+        QCOMPARE(heard.Texts(), (QStringList{said, said}));
+    }
+
+    void theMouseButtonsSaySoToo()
+    {
+        const HeardNotices heard;
+        QWidget* viewport = form->TypeTree->viewport();
+        QTest::mousePress(viewport, Qt::BackButton, {}, QPoint(5, 5));
+        QTest::mousePress(viewport, Qt::ForwardButton, {}, QPoint(5, 5));
+        QCOMPARE(heard.Texts(),
+                 (QStringList{QStringLiteral("Nowhere to go back to"), QStringLiteral("Nowhere to go forward to")}));
     }
 
     // Under "Eagle 3 only" the schematic has no classes: going to the

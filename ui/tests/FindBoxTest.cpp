@@ -2,6 +2,7 @@
 // through the tree's own handlers, and leaving the tree alone otherwise.
 
 #include "FindTest.h"
+#include "HeardNotices.h"
 #include "ItemPath.h"
 #include "Main.h"
 #include "TypeTreeItem.h"
@@ -358,7 +359,8 @@ private slots:
         QCOMPARE(form->Finder->Count->text(), count);
         QCOMPARE(QAccessible::queryAccessibleInterface(entry)->text(QAccessible::Description), description);
         QCOMPARE(QAccessible::queryAccessibleInterface(entry)->text(QAccessible::Name), QStringLiteral("Find"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(form->Finder)->text(QAccessible::Name), QStringLiteral("Find"));
+        // The box around it has no name, so "Find" is heard once.
+        QCOMPARE(QAccessible::queryAccessibleInterface(form->Finder)->text(QAccessible::Name), QString());
         auto* clear = entry->findChild<QToolButton*>();
         QVERIFY(clear);
         QCOMPARE(QAccessible::queryAccessibleInterface(clear)->text(QAccessible::Name), QStringLiteral("Clear"));
@@ -366,18 +368,20 @@ private slots:
 
     // Screen readers are told the count once typing pauses, of the last
     // query only: said at every key it would cut into the echo of the next.
+    // The result Enter would open comes with it, with its place.
     void theCountIsToldOnceTypingPauses_data()
     {
         // Bursts of keys, with a pause after each; \b is Backspace.
         QTest::addColumn<QStringList>("bursts");
         QTest::addColumn<QStringList>("told");
-        QTest::newRow("a word") << QStringList{QStringLiteral("drill")} << QStringList{QStringLiteral("108 found")};
+        const QString drill = QStringLiteral("108 found. S.classes.drill [int: u], 1 of 108");
+        QTest::newRow("a word") << QStringList{QStringLiteral("drill")} << QStringList{drill};
         QTest::newRow("nothing found") << QStringList{QStringLiteral("zzqq")}
                                        << QStringList{QStringLiteral("Nothing found")};
         QTest::newRow("a pause on the way") << QStringList{QStringLiteral("dril"), QStringLiteral("l")}
-                                            << QStringList{QStringLiteral("158 found"), QStringLiteral("108 found")};
+                                            << QStringList{QStringLiteral("158 found. S.classes.drill [int: u], 1 of 158"), drill};
         QTest::newRow("a word and a slip") << QStringList{QStringLiteral("drill"), QStringLiteral("x")}
-                                           << QStringList{QStringLiteral("108 found"), QStringLiteral("Nothing found")};
+                                           << QStringList{drill, QStringLiteral("Nothing found")};
         // Nothing typed has no count.
         QTest::newRow("typed and taken back") << QStringList{QStringLiteral("d\b")} << QStringList{};
     }
@@ -387,15 +391,92 @@ private slots:
         QFETCH(QStringList, bursts);
         QFETCH(QStringList, told);
         Find(QString());
+        const HeardNotices heard;
         QSignalSpy settled(form->Finder, &tervain::FindBox::CountSettled);
         for (const QString& burst : bursts) {
             QTest::keyClicks(form->Finder->Entry, burst);
-            QTest::qWait(2 * tervain::FindBox::TypingPauseMs);
+            QTest::qWait(tervain::FindBox::TypingPauseMs + 200);
         }
-        QStringList heard;
+        QStringList signalled;
         for (const QList<QVariant>& signal : settled)
-            heard << signal.at(0).toString();
-        QCOMPARE(heard, told);
+            signalled << signal.at(0).toString();
+        QCOMPARE(signalled, told);
+        QCOMPARE(heard.Texts(), told);
+    }
+
+    // A moderate typist, 0.6 s a key, hears no count before the word is done.
+    void aModerateTypistIsNotInterrupted()
+    {
+        Find(QString());
+        QSignalSpy settled(form->Finder, &tervain::FindBox::CountSettled);
+        for (const QChar key : QStringLiteral("drill")) {
+            QTest::keyClicks(form->Finder->Entry, QString(key));
+            QTest::qWait(600);
+        }
+        QCOMPARE(settled.count(), 0);
+        QTRY_COMPARE(settled.count(), 1);
+    }
+
+    // A path from outside opens the box with the count read with the entry,
+    // as it gets the focus; nothing tells it again.
+    void aPathFromOutsideIsCountedOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("found by path") << QStringLiteral("S.sheets.nets") << QStringLiteral("1 found by path");
+        QTest::newRow("nothing found") << QStringLiteral("S.sheets.zzqq") << QStringLiteral("Nothing found");
+    }
+
+    void aPathFromOutsideIsCountedOnce()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, count);
+        const HeardNotices heard;
+        form->OpenAt(form->CurrentFilter(), path.toStdString());
+        QVERIFY(form->Finder && form->Finder->isVisible());
+        QSignalSpy told(form->Finder, &tervain::FindBox::CountSettled);
+        QTest::qWait(2 * tervain::FindBox::TypingPauseMs);
+        QCOMPARE(form->Finder->Count->text(), count);
+        QCOMPARE(form->Finder->Entry->accessibleDescription(), count);
+        QCOMPARE(told.count(), 0);
+        QCOMPARE(heard.Texts(), QStringList{});
+    }
+
+    // At an end of the list, or with one result, a move that goes nowhere
+    // tells the current result again instead of nothing.
+    void theEndsOfTheListRepeatTheResult_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("said");
+        const QString first = QStringLiteral("S.classes.drill [int: u], 1 of 108");
+        const QString only = QStringLiteral("S.sheets.nets() [UL_NET], 1 of 1");
+        const QString last = QStringLiteral("S.sheets.nets.segments.pinrefs.part.deviceset.devices.gates.symbol.pins"
+                                            ".contact.pad.drill [int: u], 108 of 108");
+        QTest::newRow("Up on the first") << QStringLiteral("drill") << QList<int>{Qt::Key_Up} << QStringList{first};
+        QTest::newRow("PageUp on the first") << QStringLiteral("drill") << QList<int>{Qt::Key_PageUp}
+                                             << QStringList{first};
+        QTest::newRow("Down, then Up twice") << QStringLiteral("drill")
+                                             << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}
+                                             << QStringList{first};
+        QTest::newRow("Down on the last") << QStringLiteral("drill") << QList<int>{Qt::Key_End, Qt::Key_Down}
+                                          << QStringList{last};
+        QTest::newRow("Down with one result") << QStringLiteral("S.sheets.nets") << QList<int>{Qt::Key_Down}
+                                              << QStringList{only};
+        QTest::newRow("Up with one result") << QStringLiteral("S.sheets.nets") << QList<int>{Qt::Key_Up}
+                                            << QStringList{only};
+        QTest::newRow("a move that moves") << QStringLiteral("drill") << QList<int>{Qt::Key_Down} << QStringList{};
+    }
+
+    void theEndsOfTheListRepeatTheResult()
+    {
+        QFETCH(QString, query);
+        QFETCH(QList<int>, keys);
+        Find(query);
+        const HeardNotices heard;
+        for (const int key : keys)
+            QTest::keyClick(form->Finder->Entry, Qt::Key(key));
+        QTEST(heard.Texts(), "said");
     }
 
     // Reopened with the last query, the count is read with the entry as it

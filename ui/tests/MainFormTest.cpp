@@ -4,6 +4,7 @@
 #include "Outline.h"
 #include "PlainTree.h"
 #include "FormTest.h"
+#include "HeardNotices.h"
 #include "TypeTreeItem.h"
 #include "VisibleRows.h"
 
@@ -357,6 +358,8 @@ private slots:
         QTest::addColumn<QStringList>("select");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("copied");
+        // What a screen reader hears of it.
+        QTest::addColumn<QString>("said");
         const QStringList drill{"board(B) [UL_BOARD]", "signals() [UL_SIGNAL]", "vias() [UL_VIA]", "drill [int: u]"};
         const QString code = "board(B) {\n"
                              "  B.signals(S) {\n"
@@ -365,17 +368,19 @@ private slots:
                              "    }\n"
                              "  }\n"
                              "}\n";
-        QTest::newRow("Ctrl+C") << drill << "Ctrl+C" << "B.signals.vias.drill";
-        QTest::newRow("Copy path item") << drill << "CopyPath" << "B.signals.vias.drill";
-        QTest::newRow("Ctrl+Shift+C") << drill << "Ctrl+Shift+C" << code;
-        QTest::newRow("Copy as code item") << drill << "CopyAsCode" << code;
-        QTest::newRow("Ctrl+C before any selection") << QStringList{} << "Ctrl+C" << "untouched";
-        QTest::newRow("Copy path item before any selection") << QStringList{} << "CopyPath" << "untouched";
-        QTest::newRow("Ctrl+Shift+C with nothing selected") << QStringList{} << "Ctrl+Shift+C" << "untouched";
-        QTest::newRow("Copy as code item with nothing selected") << QStringList{} << "CopyAsCode" << "untouched";
-        QTest::newRow("Ctrl+C on a root") << QStringList{"board(B) [UL_BOARD]"} << "Ctrl+C" << "B.";
-        QTest::newRow("status line click before any selection") << QStringList{} << "status" << "ShowItem";
-        QTest::newRow("status line click on a member") << drill << "status" << "B.signals.vias.drill";
+        const QString path = "Copied B.signals.vias.drill";
+        const QString nothing = "Nothing to copy: no row is selected";
+        QTest::newRow("Ctrl+C") << drill << "Ctrl+C" << "B.signals.vias.drill" << path;
+        QTest::newRow("Copy path item") << drill << "CopyPath" << "B.signals.vias.drill" << path;
+        QTest::newRow("Ctrl+Shift+C") << drill << "Ctrl+Shift+C" << code << "Copied code for B.signals.vias.drill";
+        QTest::newRow("Copy as code item") << drill << "CopyAsCode" << code << "Copied code for B.signals.vias.drill";
+        QTest::newRow("Ctrl+C before any selection") << QStringList{} << "Ctrl+C" << "untouched" << nothing;
+        QTest::newRow("Copy path item before any selection") << QStringList{} << "CopyPath" << "untouched" << nothing;
+        QTest::newRow("Ctrl+Shift+C with nothing selected") << QStringList{} << "Ctrl+Shift+C" << "untouched" << nothing;
+        QTest::newRow("Copy as code item with nothing selected") << QStringList{} << "CopyAsCode" << "untouched" << nothing;
+        QTest::newRow("Ctrl+C on a root") << QStringList{"board(B) [UL_BOARD]"} << "Ctrl+C" << "B." << "Copied B.";
+        QTest::newRow("status line click before any selection") << QStringList{} << "status" << "ShowItem" << "Copied ShowItem";
+        QTest::newRow("status line click on a member") << drill << "status" << "B.signals.vias.drill" << path;
     }
 
     void copyKeysAndItems()
@@ -387,6 +392,7 @@ private slots:
         if (!select.isEmpty())
             form->TypeTree->setCurrentItem(Item(select));
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        const HeardNotices heard;
         if (how.startsWith("Ctrl"))
             QTest::keySequence(form->TypeTree, QKeySequence(how));
         else if (how == "status")
@@ -394,6 +400,8 @@ private slots:
         else
             form->findChild<QAction*>(how)->trigger();
         QTEST(QGuiApplication::clipboard()->text(), "copied");
+        QFETCH(QString, said);
+        QCOMPARE(heard.Texts(), QStringList{said});
     }
 
     // A selected object member copies what opening it would show under the
@@ -402,17 +410,22 @@ private slots:
     {
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QStringList>("diameters");
+        QTest::addColumn<QStringList>("shapes");
         const QString eagle3 = "      printf(\"%f mm\\n\", u2mm(C.pad.diameter));\n";
         const QString eagle4 = "      printf(\"%f mm\\n\", u2mm(C.pad.diameter[LAYER_TOP]));\n";
-        QTest::newRow("Eagle 4 only") << QStringList{} << QStringList{eagle4};
-        QTest::newRow("Eagle 3 only") << QStringList{"E3"} << QStringList{eagle3};
-        QTest::newRow("neither") << QStringList{"E4"} << QStringList{eagle3, eagle4};
+        const QString shape3 = "      printf(\"%d\\n\", C.pad.shape);\n";
+        const QString shape4 = "      printf(\"%d\\n\", C.pad.shape[LAYER_TOP]);\n";
+        QTest::newRow("Eagle 4 only") << QStringList{} << QStringList{eagle4} << QStringList{shape4};
+        QTest::newRow("Eagle 3 only") << QStringList{"E3"} << QStringList{eagle3} << QStringList{shape3};
+        QTest::newRow("neither") << QStringList{"E4"} << QStringList{eagle3, eagle4}
+                                 << QStringList{shape3, shape4};
     }
 
     void copyAsCodeOfAnObjectFollowsTheBoxes()
     {
         QFETCH(QStringList, clicks);
         QFETCH(QStringList, diameters);
+        QFETCH(QStringList, shapes);
         const QStringList pad{"library(L) [UL_LIBRARY]", "packages() [UL_PACKAGE]",
                               "contacts() [UL_CONTACT]", "pad [UL_PAD]"};
         for (qsizetype depth = 1; depth < pad.size(); ++depth)
@@ -427,7 +440,8 @@ private slots:
                  "    P.contacts(C) {\n" +
                      diameters.join("") +
                      "      printf(\"%f mm\\n\", u2mm(C.pad.drill));\n"
-                     "      printf(\"%s\\n\", C.pad.name);\n"
+                     "      printf(\"%s\\n\", C.pad.name);\n" +
+                     shapes.join("") +
                      "      printf(\"%s\\n\", C.pad.signal);\n"
                      "      printf(\"%f mm\\n\", u2mm(C.pad.x));\n"
                      "      printf(\"%f mm\\n\", u2mm(C.pad.y));\n"

@@ -157,10 +157,14 @@ pyatspi.Registry.registerEventListener(on_expanded, "object:state-changed:expand
 focus_events = []
 
 
+focused_objects = []
+
+
 def on_focus(event):
     """Every object that gains the focus, as a focus event or a focused state."""
     if event.type.startswith("focus") or event.detail1 == 1:
         focus_events.append((event.source.getRole(), event.source.name))
+        focused_objects.append(event.source)
 
 
 pyatspi.Registry.registerEventListener(on_focus, "focus:")
@@ -271,6 +275,18 @@ del notices[:]
 keys("ctrl+c")
 check("Ctrl+C shows a notification of the copied path", ["Copied " + path_below_root(ROOTS[2], "name")],
       settle(lambda: list(notices), lambda arrived: len(arrived) >= 1))
+del notices[:]
+keys("ctrl+shift+c")
+check("Ctrl+Shift+C shows one of the copied code", ["Copied code for " + path_below_root(ROOTS[2], "name")],
+      settle(lambda: list(notices), lambda arrived: len(arrived) >= 1))
+del notices[:]
+# One notice at a time: a notice is read by what it says when it is read.
+keys("alt+Left")
+settle(lambda: list(notices), lambda arrived: len(arrived) >= 1)
+keys("alt+Right")
+check("Alt+Left and Alt+Right with nowhere to go say so", ["Nowhere to go back to", "Nowhere to go forward to"],
+      settle(lambda: list(notices), lambda arrived: len(arrived) >= 2))
+check("and leave the current row where it was", "name [string]", current_name())
 
 
 def row_focus_after(*names):
@@ -292,6 +308,19 @@ keys("shift+F10")
 menu_focus = settle(lambda: [n for r, n in focus_events if r == pyatspi.ROLE_MENU_ITEM], lambda got: len(got) >= 1)
 check("the popup from Shift+F10 has its first item active", True,
       bool(menu_focus) and menu_focus[0].startswith("Author: "))
+del focused_objects[:]
+keys("Up")
+item = settle(lambda: next((o for o in focused_objects if o.getRole() == pyatspi.ROLE_MENU_ITEM), None),
+              lambda found: found is not None)
+check("Up from the first item reaches the last, Forward, disabled as there is nowhere to go",
+      ("Forward", False), (item.name, has(item, pyatspi.STATE_ENABLED)) if item else None)
+menu = item.parent if item else None
+items = [menu.getChildAtIndex(i) for i in range(menu.childCount)] if menu else []
+check("the menu's items offer their keys as accelerators",
+      {"Copy path": ";Ctrl+C", "Copy as code": ";Ctrl+Shift+C", "Find...": ";Ctrl+F", "Back": ";Alt+Left",
+       "Forward": ";Alt+Right"},
+      {i.name: i.queryAction().getKeyBinding(0) for i in items
+       if i is not None and i.name in ("Copy path", "Copy as code", "Find...", "Back", "Forward")})
 check("closing the popup tells the current row again, by way of the tree",
       ([(pyatspi.ROLE_TREE, "Types")], [("Types", "name [string]")]), repeated_row_after("Escape"))
 
@@ -361,14 +390,8 @@ def on_chosen(event):
     chosen_events.append((event.source.name, event.any_data.name if event.any_data else None))
 
 
-told_counts = []
-
-
 def on_description(event):
     description_events.append(event.source.description)
-    # Qt's own events carry the object where the text belongs.
-    if isinstance(event.any_data, str):
-        told_counts.append(event.any_data)
 
 
 pyatspi.Registry.registerEventListener(on_entry_focus, "focus:", "object:state-changed:focused")
@@ -392,7 +415,8 @@ if entry is None:
     print(f"{passed} passed, {failed} failed")
     sys.exit(1)
 find_box = entry.parent
-check("the find box around the entry is named Find", "Find", find_box.name if find_box else None)
+check("the find box around the entry has no name of its own, so Find is heard once", "",
+      find_box.name if find_box else None)
 results = descendant(find_box, pyatspi.ROLE_LIST) if find_box else None
 check("the box holds a result list", True, results is not None)
 
@@ -408,17 +432,18 @@ while time.monotonic() < deadline:
     time.sleep(0.05)
 del entry_focus_events[:]
 del chosen_events[:]
-del told_counts[:]
 del pointed_events[:]
+del notices[:]
 keys("d", "r", "i", "l", "l")
 check("the count is the entry's description", "108 found", settle(description, becomes("108 found")))
 run = entry.queryText().getAttributeRun(2, False)
 check("the entry's text is one run without styles, so readers read it whole", ([], 0, 5),
       (list(run[0]), run[1], run[2]))
-settle(lambda: list(told_counts), lambda told: len(told) >= 1)
-pause(1)
-check("once typing pauses the entry's new description is told once, as text", ["108 found"], told_counts)
+settle(lambda: list(notices), lambda told: len(told) >= 1)
+pause(1.5)
 first = results.getChildAtIndex(0).name if results and results.childCount else None
+check("once typing pauses a notice tells the count with the first result and its place, once",
+      [f"108 found. {first}, 1 of 108"], notices)
 check("the first result is the list's active descendant", ("Results", first),
       settle(lambda: chosen_events[-1] if chosen_events else None, becomes(("Results", first))))
 check("typing leaves the focus in the entry: no focus event elsewhere", [], entry_focus_events)
@@ -448,6 +473,10 @@ check("End, with the cursor at the end already, points at the last of 108",
       [(entry_role, "Find", last, (108, 108))],
       settle(lambda: [e for e in pointed_events if e[0] == entry_role], lambda got: len(got) >= 1))
 check("End leaves the focus in the entry", [], entry_focus_events)
+del notices[:]
+keys("Down")
+check("Down on the last result tells it again", [f"{last}, 108 of 108"],
+      settle(lambda: list(notices), lambda arrived: len(arrived) >= 1))
 
 del description_events[:]
 keys("x")
