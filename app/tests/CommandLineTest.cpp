@@ -1,9 +1,10 @@
 // The program from the shell: arguments against exactly what it prints on
 // standard output and standard error, and its exit status. It runs with no
-// display and the X11 platform asked for, so that making the window's
-// application object would end it at once.
+// display and the X11 platform asked for, so that a start that made the
+// window's application object would end with "cannot open display".
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -27,10 +28,14 @@ struct Run {
 
 Run Tervain(const QStringList& arguments, const QStringList& more = {})
 {
+    // A runtime folder of the test's own: no window of the user's can take a
+    // path handed over.
+    static const QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     for (const QString& setting : more)
         environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     QProcess program;
@@ -306,9 +311,49 @@ private slots:
             QVERIFY2(!run.err.contains(QStringLiteral("platforms")), qPrintable(run.err));
         }
         // The same switch does show a plugin search when a window is made.
-        const Run window = Tervain({}, {QStringLiteral("QT_DEBUG_PLUGINS=1")});
-        QVERIFY2(window.err.contains(QStringLiteral("platforms")), qPrintable(window.err));
-        QVERIFY(window.status != 0);
+        QProcess window;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+        const QTemporaryDir runtime;
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        window.setProcessEnvironment(environment);
+        window.setReadChannel(QProcess::StandardError);
+        window.start(QStringLiteral(TERVAIN_PROGRAM), QStringList{});
+        QByteArray err;
+        while (!err.contains("platforms") && window.waitForReadyRead(10000))
+            err += window.readAllStandardError();
+        window.kill();
+        window.waitForFinished();
+        QVERIFY2(err.contains("platforms"), err.constData());
+    }
+
+    // Any start that would open a window, with no display to open it on.
+    void noDisplayIsOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QString>("err");
+        const QString unset = QStringLiteral("tervain: cannot open display (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+        QTest::newRow("a window") << QStringList{} << QStringList{} << unset;
+        QTest::newRow("a window at a path") << QStringList{"B.name"} << QStringList{} << unset;
+        QTest::newRow("a box option") << QStringList{"--eagle3-only"} << QStringList{} << unset;
+        QTest::newRow("a display with no server") << QStringList{"B.name"}
+                                                  << QStringList{"DISPLAY=:32123"}
+                                                  << QStringLiteral("tervain: cannot open display ':32123'\n");
+        QTest::newRow("no server, and no Wayland either")
+            << QStringList{} << QStringList{"DISPLAY=:32123\x1b[31m", "WAYLAND_DISPLAY=nowhere", "QT_QPA_PLATFORM="}
+            << QStringLiteral("tervain: cannot open display ':32123?[31m' or 'nowhere'\n");
+    }
+
+    void noDisplayIsOneLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, settings);
+        const Run run = Tervain(arguments, settings);
+        QTEST(run.err, "err");
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.status, 2);
     }
 };
 
