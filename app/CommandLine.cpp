@@ -160,13 +160,13 @@ Command CommandLine::Read(const QStringList& arguments)
         }
     }
     command.Ask.Path = text.toStdString();
-    // As the find box reads a query; a path is never meant to start or end
-    // in white space.
-    if (command.What == Command::Action::Code)
-        command.Ask.Path = TrimmedQuery(command.Ask.Path);
-    const bool pathGiven = command.What == Command::Action::Code || !paths.isEmpty();
-    if (pathGiven && TrimmedQuery(command.Ask.Path).empty())
-        return Mistaken(QStringLiteral("PATH is empty"));
+    // As the find box reads a query: a path never starts or ends in white
+    // space, but a paste or a selection often brings some along.
+    if (command.What != Command::Action::Find) {
+        command.Ask.Path = std::string(TrimmedQuery(command.Ask.Path));
+        if (command.Ask.Path.empty() && (command.What == Command::Action::Code || !paths.isEmpty()))
+            return Mistaken(QStringLiteral("PATH is empty"));
+    }
     if (!FitsARequest(command.Ask.Path)) {
         return Mistaken(QStringLiteral("%1 must be one line of text, at most 64 KiB")
                             .arg(command.What == Command::Action::Find ? u"QUERY" : u"PATH"));

@@ -225,6 +225,7 @@ private slots:
         row("an empty path with a box option", {"--eagle3-only", ""}, "", "tervain: PATH is empty\n" + Hint, 2);
         row("code of an empty path", {"--code", " "}, "", "tervain: PATH is empty\n" + Hint, 2);
         row("a link to an empty path", {"tervain:%20"}, "", "tervain: PATH is empty\n" + Hint, 2);
+        row("a link with white space around its path", {"--code", "tervain:%20B.signals.vias.drill%0A"}, Drill, "", 0);
         row("two box options", {"--eagle3-only", "--both-versions", "B."}, "",
             "tervain: --eagle3-only, --eagle4-only and --both-versions exclude each other\n" + Hint, 2);
         row("code and find", {"--code", "B.", "--find", "x"}, "",
