@@ -57,11 +57,12 @@ std::string Loosened(std::string_view path)
 // "." added to the path wanted.
 class PathWalk {
 public:
-    PathWalk(VersionFilter filter, std::string_view path, bool loose)
-        : filter_(filter), wanted_(path), below_(std::string(path) + '.'), loose_(loose)
+    PathWalk(std::span<const std::string_view> roots, const ChildrenOf& childrenOf, std::string_view path,
+             bool loose)
+        : childrenOf_(childrenOf), wanted_(path), below_(std::string(path) + '.'), loose_(loose)
     {
-        for (std::size_t root = 0; root < RootItems.size() && !done_; ++root)
-            Visit({RootItems[root], true}, root, nullptr, {});
+        for (std::size_t root = 0; root < roots.size() && !done_; ++root)
+            Visit({roots[root], true}, root, nullptr, {});
     }
 
     // Exactly: the first node found. Loosely: the first node of the one path
@@ -94,7 +95,7 @@ private:
         }
         const std::string prefix = parent ? prefixAbove + std::string(NameInPath(text)) + '.' : copied;
         if (line.Expandable && !done_ && below_.starts_with(Key(prefix))) {
-            const std::vector<ChildLine> children = ChildLines(text, filter_);
+            const std::vector<ChildLine> children = childrenOf_(text);
             for (std::size_t child = 0; child < children.size() && !done_; ++child)
                 Visit(children[child], child, node, prefix);
             node->DeleteChildren();
@@ -103,7 +104,7 @@ private:
         place_.Positions.pop_back();
     }
 
-    VersionFilter filter_;
+    const ChildrenOf& childrenOf_;
     std::string wanted_;
     std::string below_;
     bool loose_;
@@ -117,11 +118,17 @@ private:
 
 } // namespace
 
+std::optional<OutlinePlace> PlaceOfPath(std::span<const std::string_view> roots, const ChildrenOf& childrenOf,
+                                        std::string_view path)
+{
+    if (std::optional<OutlinePlace> exact = PathWalk(roots, childrenOf, path, false).Found())
+        return exact;
+    return PathWalk(roots, childrenOf, path, true).Found();
+}
+
 std::optional<OutlinePlace> PlaceOfPath(VersionFilter filter, std::string_view path)
 {
-    if (std::optional<OutlinePlace> exact = PathWalk(filter, path, false).Found())
-        return exact;
-    return PathWalk(filter, path, true).Found();
+    return PlaceOfPath(RootItems, [filter](std::string_view text) { return ChildLines(text, filter); }, path);
 }
 
 std::optional<NodeNumber> FindPath(const FindIndex& index, std::string_view path)

@@ -6,7 +6,9 @@
 #include "FindIndex.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,12 @@ struct OutlinePlace {
 // "S.sheets.nets()"), where exactly one path fits. Opens only the nodes on
 // the way, so it needs no index.
 std::optional<OutlinePlace> PlaceOfPath(VersionFilter filter, std::string_view path);
+
+// The same in any outline, given by its roots' texts and the children that
+// opening a node adds.
+using ChildrenOf = std::function<std::vector<ChildLine>(std::string_view text)>;
+std::optional<OutlinePlace> PlaceOfPath(std::span<const std::string_view> roots, const ChildrenOf& childrenOf,
+                                        std::string_view path);
 
 // The same, as a node of the index.
 std::optional<NodeNumber> FindPath(const FindIndex& index, std::string_view path);

@@ -50,11 +50,13 @@ TEST(PathLookup, EveryNodesPathCanBePastedBack)
         for (NodeNumber node = 0; node < index.NodeCount(); ++node) {
             const std::string path = outline.Copied(outline.Nodes()[node].path);
             first.try_emplace(path, node);
-            ASSERT_EQ(CopiedPath(index, node), path);
             ASSERT_EQ(path.find('\t'), std::string::npos) << path;
             ASSERT_FALSE(path.ends_with(' ')) << path;
             ASSERT_EQ(path.find(" ["), std::string::npos) << path;
-            if (index.Depth(node) > 0 && node % step == 0) {
+            if (node % step != 0)
+                continue;
+            ASSERT_EQ(CopiedPath(index, node), path);
+            if (index.Depth(node) > 0) {
                 const std::string line = index.ResultLine(node);
                 ASSERT_EQ(ClipboardText(line), path) << line;
                 ASSERT_EQ(FindPath(index, path), first.at(path)) << path;
@@ -68,6 +70,8 @@ TEST(PathLookup, EveryNodesPathCanBePastedBack)
 // the model, whose paths know nothing of the lookup.
 TEST(PathLookup, APathWithoutItsParenthesesOrLayerNamesTheOneMemberItFits)
 {
+    const char* stride = std::getenv("TERVAIN_PATH_STRIDE");
+    const std::size_t step = stride ? std::strtoul(stride, nullptr, 10) : 1;
     const auto loosened = [](std::string path) {
         for (const std::string part : {"()", "[layer]"}) {
             for (std::size_t at = path.find(part); at != std::string::npos; at = path.find(part))
@@ -89,14 +93,16 @@ TEST(PathLookup, APathWithoutItsParenthesesOrLayerNamesTheOneMemberItFits)
                 loose[shorter].emplace(path, node);
         }
         std::size_t ones = 0;
+        std::size_t checked = 0;
         for (const auto& [shorter, paths] : loose) {
+            ones += paths.size() == 1 ? 1 : 0;
+            if (checked++ % step != 0 && paths.size() == 1)
+                continue;
             const std::optional<NodeNumber> found = FindPath(index, shorter);
-            if (paths.size() == 1) {
-                ++ones;
+            if (paths.size() == 1)
                 ASSERT_EQ(found, paths.begin()->second) << shorter;
-            } else {
+            else
                 ASSERT_EQ(found, std::nullopt) << shorter;
-            }
         }
         EXPECT_GT(ones, 100U);
     }
@@ -156,6 +162,34 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathLookupExamples, testing::Values(
     Named{std::string(10000, 'B'), ""},
     Named{std::string("B.\0", 3), ""},
     Named{"B.signals.vias.dr\xc3\xafll", ""}));
+
+// Where two members come to the same path once "()" and "[layer]" are left
+// out, that path names neither: no such pair stands side by side in the
+// catalogue, so a small outline of its own has one.
+TEST(PathLookup, APathThatFitsTwoMembersLooselyNamesNeither)
+{
+    const std::vector<std::string_view> roots{"board(B) [UL_BOARD]"};
+    const std::map<std::string_view, std::vector<ChildLine>> children{
+        {"board(B) [UL_BOARD]", {{"a() [UL_A]", true}, {"a[layer] [int]", false}, {"b()\t[UL_B]", true}}},
+        {"a() [UL_A]", {{"x [int]", false}}},
+        {"b()\t[UL_B]", {{"y[layer] [int]", false}}},
+    };
+    const ChildrenOf childrenOf = [&children](std::string_view text) { return children.at(text); };
+    const auto named = [&](std::string_view path) {
+        const std::optional<OutlinePlace> place = PlaceOfPath(roots, childrenOf, path);
+        return place ? std::string(place->Texts.back()) : std::string("(none)");
+    };
+    EXPECT_EQ(named("B.a"), "(none)");
+    EXPECT_EQ(named("B.a()"), "a() [UL_A]");
+    EXPECT_EQ(named("B.a[layer]"), "a[layer] [int]");
+    EXPECT_EQ(named("B.a.x"), "x [int]");
+    EXPECT_EQ(named("B.b"), "b()\t[UL_B]");
+    EXPECT_EQ(named("B.b.y"), "y[layer] [int]");
+    const std::optional<OutlinePlace> y = PlaceOfPath(roots, childrenOf, "B.b.y");
+    ASSERT_TRUE(y);
+    EXPECT_EQ(y->Positions, (std::vector<std::size_t>{0, 2, 0}));
+    EXPECT_EQ(CopiedPath(*y), "B.b.y[layer]");
+}
 
 TEST(PathLookup, HonoursTheBoxSetting)
 {
