@@ -31,7 +31,8 @@ struct OutlinePlace {
 std::optional<OutlinePlace> PlaceOfPath(VersionFilter filter, std::string_view path);
 
 // The same in any outline, given by its roots' texts and the children that
-// opening a node adds.
+// opening a node adds; the place found refers to their texts, which must
+// outlive it (ChildLines' point into the catalogue).
 using ChildrenOf = std::function<std::vector<ChildLine>(std::string_view text)>;
 std::optional<OutlinePlace> PlaceOfPath(std::span<const std::string_view> roots, const ChildrenOf& childrenOf,
                                         std::string_view path);
