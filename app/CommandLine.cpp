@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "EchoedText.h"
+#include "Query.h"
+
 #include <QUrl>
 
 namespace tervain {
@@ -27,15 +30,34 @@ Command Mistaken(const QString& what)
     return command;
 }
 
-// An argument echoed to the terminal: a control character in it would be
-// obeyed by the terminal rather than shown.
-QString Shown(QString text)
+// The argument that brought in an option the parser did not know, as typed:
+// "--bogus" of "--bogus=1", or a whole cluster of short options such as
+// "-platform"; the parser names only "bogus", or each letter.
+QString TypedOption(const QStringList& arguments, const QString& name)
 {
-    for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = u'?';
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == u"--")
+            break;
+        if (argument.startsWith(u"--")) {
+            if (argument.sliced(2).section(u'=', 0, 0) == name)
+                return argument.section(u'=', 0, 0);
+        } else if (argument.startsWith(u'-') && argument.sliced(1).section(u'=', 0, 0).contains(name)) {
+            return argument;
+        }
     }
-    return text;
+    return QStringLiteral("--") + name;
+}
+
+// The parser's other messages ("Missing value after '--code'.") in the
+// program's own style: lower case first, no full stop.
+QString InOwnStyle(QString message)
+{
+    if (!message.isEmpty())
+        message[0] = message.at(0).toLower();
+    if (message.endsWith(u'.'))
+        message.chop(1);
+    return message;
 }
 
 // "tervain:B.signals.vias.drill" as a link hands it over, percent-encoded;
@@ -87,8 +109,12 @@ CommandLine::CommandLine()
 
 Command CommandLine::Read(const QStringList& arguments)
 {
-    if (!parser_.parse(arguments))
-        return Mistaken(parser_.errorText());
+    if (!parser_.parse(arguments)) {
+        const QStringList unknown = parser_.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return Mistaken(QStringLiteral("unknown option '%1'").arg(Echoed(TypedOption(arguments, unknown.front()))));
+        return Mistaken(Echoed(InOwnStyle(parser_.errorText())));
+    }
     Command command;
     if (parser_.isSet(QStringLiteral("help"))) {
         command.What = Command::Action::Help;
@@ -118,7 +144,7 @@ Command CommandLine::Read(const QStringList& arguments)
         return Mistaken(QStringLiteral("--%1 given more than once").arg(codes.isEmpty() ? u"find" : u"code"));
     const bool printing = !codes.isEmpty() || !finds.isEmpty();
     if (paths.size() > (printing ? 0 : 1))
-        return Mistaken(QStringLiteral("unexpected argument '%1'").arg(Shown(paths.at(printing ? 0 : 1))));
+        return Mistaken(QStringLiteral("unexpected argument '%1'").arg(Echoed(paths.at(printing ? 0 : 1))));
 
     QString text;
     if (!finds.isEmpty()) {
@@ -129,11 +155,18 @@ Command CommandLine::Read(const QStringList& arguments)
         text = codes.isEmpty() ? paths.value(0) : codes.front();
         if (const std::optional<QString> linked = PathOfLink(text)) {
             if (linked->isEmpty())
-                return Mistaken(QStringLiteral("no path in the link '%1'").arg(Shown(text)));
+                return Mistaken(QStringLiteral("no path in the link '%1'").arg(Echoed(text)));
             text = *linked;
         }
     }
     command.Ask.Path = text.toStdString();
+    // As the find box reads a query: a path never starts or ends in white
+    // space, but a paste or a selection often brings some along.
+    if (command.What != Command::Action::Find) {
+        command.Ask.Path = std::string(TrimmedQuery(command.Ask.Path));
+        if (command.Ask.Path.empty() && (command.What == Command::Action::Code || !paths.isEmpty()))
+            return Mistaken(QStringLiteral("PATH is empty"));
+    }
     if (!FitsARequest(command.Ask.Path)) {
         return Mistaken(QStringLiteral("%1 must be one line of text, at most 64 KiB")
                             .arg(command.What == Command::Action::Find ? u"QUERY" : u"PATH"));

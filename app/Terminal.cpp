@@ -1,12 +1,15 @@
 #include "Terminal.h"
 
+#include "EchoedText.h"
 #include "FindIndex.h"
 #include "PathLookup.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace tervain {
@@ -17,9 +20,13 @@ constexpr int NothingFound = 1;
 constexpr int Trouble = 2;
 constexpr std::size_t Suggestions = 3;
 
+// Why the output first failed, if it did.
+int outputError = 0;
+
 void Print(std::FILE* stream, const std::string& text)
 {
-    std::fwrite(text.data(), 1, text.size(), stream);
+    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() && stream == stdout && outputError == 0)
+        outputError = errno;
 }
 
 void Print(std::FILE* stream, const QString& text)
@@ -27,19 +34,26 @@ void Print(std::FILE* stream, const QString& text)
     Print(stream, text.toStdString());
 }
 
+QString EchoedUtf8(const std::string& text)
+{
+    return Echoed(QString::fromStdString(text));
+}
+
 int PrintCode(const Request& request)
 {
-    const FindIndex index(request.Boxes);
-    if (const std::optional<NodeNumber> node = FindPath(index, request.Path)) {
-        Print(stdout, CodeText(index, *node));
+    // Only the nodes on the path's way are opened: a whole index would cost
+    // more than the rest of the run.
+    if (const std::optional<OutlinePlace> place = PlaceOfPath(request.Boxes, request.Path)) {
+        Print(stdout, CodeText(request.Boxes, *place));
         return 0;
     }
-    Print(stderr, "tervain: no member \"" + request.Path + "\"\n");
+    Print(stderr, QStringLiteral("tervain: no member '%1'\n").arg(EchoedUtf8(request.Path)));
+    const FindIndex index(request.Boxes);
     const std::vector<NodeNumber> found = index.Find(request.Path);
     if (!found.empty()) {
         Print(stderr, std::string("did you mean one of these?\n"));
         for (std::size_t i = 0; i < std::min(found.size(), Suggestions); ++i)
-            Print(stderr, "  " + index.ResultLine(found[i]) + '\n');
+            Print(stderr, QStringLiteral("  %1\n").arg(EchoedUtf8(index.ResultLine(found[i]))));
     }
     return Trouble;
 }
@@ -55,9 +69,7 @@ int PrintFound(const Request& request)
     return found.empty() ? NothingFound : 0;
 }
 
-} // namespace
-
-int RunInTerminal(const Command& command, const CommandLine& commandLine)
+int Answer(const Command& command, const CommandLine& commandLine)
 {
     switch (command.What) {
     case Command::Action::Code:
@@ -76,6 +88,24 @@ int RunInTerminal(const Command& command, const CommandLine& commandLine)
     }
     Print(stderr, QStringLiteral("tervain: %1\nTry 'tervain --help' for more information.\n").arg(command.Mistake));
     return Trouble;
+}
+
+} // namespace
+
+int RunInTerminal(const Command& command, const CommandLine& commandLine)
+{
+    const int status = Answer(command, commandLine);
+    // A full disk or a closed pipe shows only when the output is flushed, and
+    // a script must not take half an answer for a whole one.
+    if (outputError == 0 && std::fflush(stdout) != 0)
+        outputError = errno;
+    if (outputError == 0 && std::fclose(stdout) != 0)
+        outputError = errno;
+    if (outputError != 0) {
+        Print(stderr, std::string("tervain: cannot write the output: ") + std::strerror(outputError) + '\n');
+        return Trouble;
+    }
+    return status;
 }
 
 } // namespace tervain

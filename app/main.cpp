@@ -1,10 +1,13 @@
 #include "CommandLine.h"
+#include "DisplayWatch.h"
 #include "InstanceServer.h"
 #include "Main.h"
 #include "Terminal.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <memory>
 
 namespace {
 
@@ -47,7 +50,9 @@ int main(int argc, char* argv[])
             return 0;
     }
 
+    auto watch = std::make_unique<DisplayWatch>();
     QApplication app(argc, argv);
+    watch.reset();
     NameTheProgram();
     // Ties the window to its desktop entry (and icon) on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervain.Tervain"));

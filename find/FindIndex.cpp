@@ -179,11 +179,19 @@ FindResult FindIndex::Search(std::string_view query) const
 
     if (Contains(wanted, ".")) {
         PathQuery path(wanted);
-        if (path.Pieces().size() < 2)
-            return path.Pieces().empty() ? result : Search(path.Pieces().front());
+        if (path.Pieces().empty()) {
+            FindContaining(wanted, result.Nodes);
+            result.Containing = result.Nodes.size();
+            return result;
+        }
+        const bool rootOnly = path.RootOnly();
+        if (path.Pieces().size() < 2 && !rootOnly)
+            return Search(path.Pieces().front());
         FindByPath(path, result.Nodes);
         result.ByPath = result.Nodes.size();
-        FindContaining(wanted, result.Nodes);
+        // Text holding "s." is no place of the schematic.
+        if (!rootOnly)
+            FindContaining(wanted, result.Nodes);
         result.Containing = result.Nodes.size() - result.ByPath;
         if (result.ByPath > 0)
             result.Kind = FoundBy::Path;
@@ -263,7 +271,8 @@ void FindIndex::FindByPath(PathQuery& query, std::vector<NodeNumber>& found) con
         const Node& node = nodes_[number];
         const SegmentRange own = entries_[node.Text].Own;
         // Most nodes fail on their own segment; only the rest walk up.
-        if (own.Count > 0 && !query.LastPieceFits(segmentLists_[own.First + own.Count - 1]))
+        if (!query.RootOnly() && own.Count > 0 &&
+            !query.LastPieceFits(segmentLists_[own.First + own.Count - 1]))
             continue;
         SegmentsUp(static_cast<NodeNumber>(number), segments);
         if (const std::optional<PathRank> rank = query.Match(segments))
@@ -340,6 +349,9 @@ std::string FindIndex::ResultLine(NodeNumber node) const
         line += ' ';
         line += last->TextRef();
     }
+    // Some rows end in a blank, which nobody sees in the list and which a
+    // line printed for a script should not carry.
+    line.erase(line.find_last_not_of(" \t") + 1);
     return line;
 }
 

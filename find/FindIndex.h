@@ -54,7 +54,10 @@ public:
     // node's root. Best first: fewest segments skipped between the first and
     // last matched, fewest matched only by prefix, shallower, outline order.
     // Then the nodes that contain the query as typed, as below. A path of
-    // one piece is a search for that piece; one of none finds nothing.
+    // one piece is a search for that piece, except a root's prefix alone
+    // ("S."), which lists that root and every node below it, shallower
+    // first, and nothing else. A query of dots alone ("...") finds the nodes
+    // that contain it as typed.
     //
     // Any other query finds every node whose shown text holds it. Best
     // first: name equal to the query, name starting with it, name containing
@@ -69,7 +72,8 @@ public:
     // What the result list shows for a node: the status line the node gets
     // once selected, and for a value entry such as "[5 -> Magenta]", whose
     // path leaves its own text out, that path, a blank and its text. A root
-    // shows its row text, "board(B) [UL_BOARD]".
+    // shows its row text, "board(B) [UL_BOARD]". No line ends in a blank or
+    // a tab.
     std::string ResultLine(NodeNumber node) const;
 
     // The texts from the node's root down to the node itself.

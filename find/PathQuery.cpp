@@ -46,6 +46,11 @@ std::optional<PathRank> PathQuery::Match(std::span<const SegmentId> segmentsUp) 
 {
     if (segmentsUp.empty())
         return std::nullopt;
+    if (RootOnly()) {
+        if (FitOf(0, segmentsUp.back()) != Fit::Whole)
+            return std::nullopt;
+        return PathRank{segmentsUp.size() - 1, 0};
+    }
     PathRank rank{0, 0};
     // The lowest piece left to place, and the segment the piece below it took.
     std::size_t piece = pieces_.size() - 1;

@@ -36,6 +36,8 @@ public:
     const std::vector<std::string_view>& Pieces() const { return pieces_; }
     // "B.", "S." or "L." in front: the first piece is the node's root.
     bool FromRoot() const { return fromRoot_; }
+    // Nothing but the root's prefix: every node below the root matches.
+    bool RootOnly() const { return fromRoot_ && pieces_.size() == 1; }
 
     // Compares every piece with every segment once, before any matching.
     void Compare(std::span<const std::string> segments);

@@ -58,7 +58,7 @@ std::string BuildItemPath(const TreeNode* selected)
 
 std::string ClipboardText(std::string_view statusText)
 {
-    return std::string(CutAt(statusText, " ["));
+    return std::string(PathPart(statusText));
 }
 
 std::string_view RootPrefixOf(std::string_view text)
@@ -72,8 +72,7 @@ std::string_view RootPrefixOf(std::string_view text)
 
 std::string_view NameInPath(std::string_view text)
 {
-    // A tab before the bracket is deliberately not a cut point.
-    return CutAt(CutAt(text, " ["), "()");
+    return CutAt(PathPart(text), "()");
 }
 
 } // namespace tervain

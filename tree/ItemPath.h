@@ -13,6 +13,7 @@ namespace tervain {
 // Empty when nothing is selected.
 std::string BuildItemPath(const TreeNode* selected);
 
+// The status line's path without the type and version after it (PathPart).
 std::string ClipboardText(std::string_view statusText);
 
 // "B." for a text holding the board's marker "(B)", likewise "S." and "L.";
@@ -21,7 +22,7 @@ std::string ClipboardText(std::string_view statusText);
 std::string_view RootPrefixOf(std::string_view text);
 
 // What a node above the selected one adds to the path: its member name, such
-// as "texts" of "texts()  [UL_TEXT]".
+// as "texts" of "texts()  [UL_TEXT]": its PathPart without the "()".
 std::string_view NameInPath(std::string_view text);
 
 } // namespace tervain

@@ -1,9 +1,10 @@
 // The program from the shell: arguments against exactly what it prints on
 // standard output and standard error, and its exit status. It runs with no
-// display and the X11 platform asked for, so that making the window's
-// application object would end it at once.
+// display and the X11 platform asked for, so that a start that made the
+// window's application object would end with "cannot open display".
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -27,10 +28,14 @@ struct Run {
 
 Run Tervain(const QStringList& arguments, const QStringList& more = {})
 {
+    // A runtime folder of the test's own: no window of the user's can take a
+    // path handed over.
+    static const QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     for (const QString& setting : more)
         environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     QProcess program;
@@ -70,8 +75,8 @@ private slots:
         row("code, GNU style", {"--code=B.signals.vias.drill"}, Drill, "", 0);
         row("code of a link", {"--code", "tervain:B.signals.vias.drill?line=3#top"}, Drill, "", 0);
         row("code of a percent-encoded link", {"--code", "TERVAIN:B.signals.vias.%64rill"}, Drill, "", 0);
-        row("code of a list whose path holds a tab, as a link",
-            {"--code", "tervain:S.sheets.nets.segments.junctions()%09[UL_JUNCTION]"},
+        row("code of a list whose row holds a tab, as a link",
+            {"--code", "tervain:S.sheets.nets.segments.junctions%28%29"},
             "schematic(S) {\n"
             "  S.sheets(SH) {\n"
             "    SH.nets(N) {\n"
@@ -99,37 +104,74 @@ private slots:
             "    }\n"
             "  }\n"
             "}\n", "", 0);
-        row("code of an Eagle 3 member under Eagle 4", {"--code", "B.signals.vias.diameter"}, "",
-            "tervain: no member \"B.signals.vias.diameter\"\n", 2, true);
+        // Eagle 4 has only the layered diameter, which the path without "[layer]" names.
+        row("code of an Eagle 3 member under Eagle 4", {"--code", "B.signals.vias.diameter"},
+            "board(B) {\n"
+            "  B.signals(S) {\n"
+            "    S.vias(V) {\n"
+            "      printf(\"%f mm\\n\", u2mm(V.diameter[LAYER_TOP]));\n"
+            "    }\n"
+            "  }\n"
+            "}\n", "", 0);
+        row("code of an Eagle 4 member under Eagle 3", {"--eagle3-only", "--code", "B.signals.vias.diameter[layer]"},
+            "", "tervain: no member 'B.signals.vias.diameter[layer]'\n", 2, true);
         row("code of no member at all", {"--code", "B.nothing.here"}, "",
-            "tervain: no member \"B.nothing.here\"\n", 2);
+            "tervain: no member 'B.nothing.here'\n", 2);
         row("code of a bare name suggests paths", {"--code", "drill"}, "",
-            "tervain: no member \"drill\"\n"
+            "tervain: no member 'drill'\n"
             "did you mean one of these?\n"
-            "  S.classes.drill [int: u] \n"
-            "  B.classes.drill [int: u] \n"
+            "  S.classes.drill [int: u]\n"
+            "  B.classes.drill [int: u]\n"
             "  B.holes.drill [int: u]\n", 2);
+        // A suggestion's path pastes back: the tab before the type is a blank.
+        row("code of a list's name suggests its paths", {"--code", "pinrefs"}, "",
+            "tervain: no member 'pinrefs'\n"
+            "did you mean one of these?\n"
+            "  S.nets.pinrefs() [UL_PINREF]\n"
+            "  S.nets.segments.pinrefs() [UL_PINREF]\n"
+            "  S.sheets.nets.pinrefs() [UL_PINREF]\n", 2);
+        row("code of a path that a suggestion gives", {"--code", "S.nets.segments.pinrefs()"},
+            "schematic(S) {\n"
+            "  S.nets(N) {\n"
+            "    N.segments(SE) {\n"
+            "      SE.pinrefs(P) {\n"
+            "      }\n"
+            "    }\n"
+            "  }\n"
+            "}\n", "", 0);
+        row("code of a list without its ()", {"--code", "S.sheets.nets"},
+            "schematic(S) {\n"
+            "  S.sheets(SH) {\n"
+            "    SH.nets(N) {\n"
+            "    }\n"
+            "  }\n"
+            "}\n", "", 0);
+        row("code of a path with white space around it", {"--code", " \tB.signals.vias.drill\u00a0"}, Drill, "", 0);
         row("code of a value's meaning", {"--code", "magenta"}, "",
-            "tervain: no member \"magenta\"\n"
+            "tervain: no member 'magenta'\n"
             "did you mean one of these?\n"
             "  L.layers.color [5 -> Magenta]\n"
             "  S.layers.color [5 -> Magenta]\n"
             "  B.layers.color [5 -> Magenta]\n", 2);
         row("code of a path with its type", {"--code", "B.signals.vias.drill [int: u]"}, "",
-            "tervain: no member \"B.signals.vias.drill [int: u]\"\n", 2);
+            "tervain: no member 'B.signals.vias.drill [int: u]'\n", 2);
+        row("a format character in a path is not echoed", {"--code", "B.\u202edrill"}, "",
+            "tervain: no member 'B.?drill'\n", 2, true);
 
         row("find magenta", {"--find", "magenta"},
             "L.layers.color [5 -> Magenta]\n"
             "S.layers.color [5 -> Magenta]\n"
             "B.layers.color [5 -> Magenta]\n", "", 0, true);
         row("find drill", {"--find", " DRILL "},
-            "S.classes.drill [int: u] \n"
-            "B.classes.drill [int: u] \n"
+            "S.classes.drill [int: u]\n"
+            "B.classes.drill [int: u]\n"
             "B.holes.drill [int: u]\n", "", 0, true);
         row("find under both versions", {"--both-versions", "--find", "E3 only"},
             "B.signals.vias.diameter [int: u] {E3 only}\n", "", 0, true);
         row("find under Eagle 4", {"--find", "diameter[layer]"},
-            "B.signals.vias.diameter[layer] [int: u] \n", "", 0, true);
+            "B.signals.vias.diameter[layer] [int: u]\n", "", 0, true);
+        row("find a root's places", {"--find", "S."}, "schematic(S) [UL_SCHEMATIC]\nS.grid [UL_GRID]\n", "", 0, true);
+        row("find dots as typed", {"--find", "..."}, "L.layers.number [int: 1 ... 255]\n", "", 0, true);
         row("find under Eagle 3", {"--eagle3-only", "--find", "diameter[layer]"}, "", "", 1);
         row("find nothing", {"--find", "qqqqq"}, "", "", 1);
         row("find an empty query", {"--find", ""}, "", "", 1);
@@ -166,12 +208,24 @@ private slots:
         row("help, short", {"-h"}, Tervain({"--help"}).out, "", 0);
         row("version", {"--version"}, "Tervain 1.0.0\n", "", 0);
 
-        row("unknown option", {"--bogus"}, "", "tervain: Unknown option 'bogus'.\n" + Hint, 2);
+        row("unknown option", {"--bogus"}, "", "tervain: unknown option '--bogus'\n" + Hint, 2);
+        row("unknown option with a value", {"--bogus=x", "--worse"}, "",
+            "tervain: unknown option '--bogus'\n" + Hint, 2);
         row("Qt's own options are not taken", {"-platform", "offscreen"}, "",
-            "tervain: Unknown options: p, l, a, t, f, o, r, m.\n" + Hint, 2);
-        row("missing path", {"--code"}, "", "tervain: Missing value after '--code'.\n" + Hint, 2);
-        row("missing query", {"B.", "--find"}, "", "tervain: Missing value after '--find'.\n" + Hint, 2);
-        row("value for a flag", {"--help=x"}, "", "tervain: Unexpected value after '--help'.\n" + Hint, 2);
+            "tervain: unknown option '-platform'\n" + Hint, 2);
+        row("an unknown letter among known ones", {"-hx"}, "", "tervain: unknown option '-hx'\n" + Hint, 2);
+        row("an escape sequence in an option", {"--\x1b]0;OWNED\x07x"}, "",
+            "tervain: unknown option '--?]0;OWNED?x'\n" + Hint, 2);
+        row("a format character in an option", {"--a\u202eb"}, "", "tervain: unknown option '--a?b'\n" + Hint, 2);
+        row("missing path", {"--code"}, "", "tervain: missing value after '--code'\n" + Hint, 2);
+        row("missing query", {"B.", "--find"}, "", "tervain: missing value after '--find'\n" + Hint, 2);
+        row("value for a flag", {"--help=x"}, "", "tervain: unexpected value after '--help'\n" + Hint, 2);
+        row("an empty path", {""}, "", "tervain: PATH is empty\n" + Hint, 2);
+        row("a path of blanks", {" \t "}, "", "tervain: PATH is empty\n" + Hint, 2);
+        row("an empty path with a box option", {"--eagle3-only", ""}, "", "tervain: PATH is empty\n" + Hint, 2);
+        row("code of an empty path", {"--code", " "}, "", "tervain: PATH is empty\n" + Hint, 2);
+        row("a link to an empty path", {"tervain:%20"}, "", "tervain: PATH is empty\n" + Hint, 2);
+        row("a link with white space around its path", {"--code", "tervain:%20B.signals.vias.drill%0A"}, Drill, "", 0);
         row("two box options", {"--eagle3-only", "--both-versions", "B."}, "",
             "tervain: --eagle3-only, --eagle4-only and --both-versions exclude each other\n" + Hint, 2);
         row("code and find", {"--code", "B.", "--find", "x"}, "",
@@ -205,6 +259,49 @@ private slots:
         QCOMPARE(run.status, status);
     }
 
+    // Whatever is typed, a message stays a few lines long.
+    void hugeArgumentsMakeShortMessages_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("eight clusters of 120,000 letters") << QStringList(8, QChar(u'-') + QString(120000, u'x'));
+        QTest::newRow("an option of 120,000 letters") << QStringList{QStringLiteral("--") + QString(120000, u'y')};
+        QTest::newRow("a path of 60,000 letters") << QStringList{"--code", QStringLiteral("B.") + QString(60000, u'z')};
+        QTest::newRow("a second path of 120,000 letters") << QStringList{"B.", QString(120000, u'w')};
+    }
+
+    void hugeArgumentsMakeShortMessages()
+    {
+        QFETCH(QStringList, arguments);
+        const Run run = Tervain(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.size() < 400, qPrintable(run.err.left(400)));
+        QVERIFY2(run.err.contains(QStringLiteral("...'")), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+    }
+
+    // Output that cannot be written is trouble, not success.
+    void aFailedWriteIsReported_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("find") << QStringList{"--find", "e"};
+        QTest::newRow("code") << QStringList{"--code", "B.signals.vias.drill"};
+        QTest::newRow("help") << QStringList{"--help"};
+        QTest::newRow("version") << QStringList{"--version"};
+    }
+
+    void aFailedWriteIsReported()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess program;
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(TERVAIN_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardError()),
+                 QStringLiteral("tervain: cannot write the output: No space left on device\n"));
+    }
+
     // Qt tells which plugins it loads; no platform plugin may be among them.
     void loadsNoPlatformPlugin()
     {
@@ -215,9 +312,49 @@ private slots:
             QVERIFY2(!run.err.contains(QStringLiteral("platforms")), qPrintable(run.err));
         }
         // The same switch does show a plugin search when a window is made.
-        const Run window = Tervain({}, {QStringLiteral("QT_DEBUG_PLUGINS=1")});
-        QVERIFY2(window.err.contains(QStringLiteral("platforms")), qPrintable(window.err));
-        QVERIFY(window.status != 0);
+        QProcess window;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+        const QTemporaryDir runtime;
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        window.setProcessEnvironment(environment);
+        window.setReadChannel(QProcess::StandardError);
+        window.start(QStringLiteral(TERVAIN_PROGRAM), QStringList{});
+        QByteArray err;
+        while (!err.contains("platforms") && window.waitForReadyRead(10000))
+            err += window.readAllStandardError();
+        window.kill();
+        window.waitForFinished();
+        QVERIFY2(err.contains("platforms"), err.constData());
+    }
+
+    // Any start that would open a window, with no display to open it on.
+    void noDisplayIsOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QString>("err");
+        const QString unset = QStringLiteral("tervain: cannot open display (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+        QTest::newRow("a window") << QStringList{} << QStringList{} << unset;
+        QTest::newRow("a window at a path") << QStringList{"B.name"} << QStringList{} << unset;
+        QTest::newRow("a box option") << QStringList{"--eagle3-only"} << QStringList{} << unset;
+        QTest::newRow("a display with no server") << QStringList{"B.name"}
+                                                  << QStringList{"DISPLAY=:32123"}
+                                                  << QStringLiteral("tervain: cannot open display ':32123'\n");
+        QTest::newRow("no server, and no Wayland either")
+            << QStringList{} << QStringList{"DISPLAY=:32123\x1b[31m", "WAYLAND_DISPLAY=nowhere", "QT_QPA_PLATFORM="}
+            << QStringLiteral("tervain: cannot open display ':32123?[31m' or 'nowhere'\n");
+    }
+
+    void noDisplayIsOneLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, settings);
+        const Run run = Tervain(arguments, settings);
+        QTEST(run.err, "err");
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.status, 2);
     }
 };
 

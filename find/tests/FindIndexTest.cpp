@@ -181,19 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A name equal to the query beats a shallower name that starts with it.
         Order{Eagle4Only, "layer", "B.arcs.layer [int: 1 ... 255]", "L.layers() [UL_LAYER]"},
         // A root's name is the word before "(".
-        Order{Eagle4Only, "LIBRARY", "library(L) [UL_LIBRARY]", "L.devices.library [string] "},
+        Order{Eagle4Only, "LIBRARY", "library(L) [UL_LIBRARY]", "L.devices.library [string]"},
         // A value entry's name is its meaning.
         Order{Eagle4Only, "magenta", "B.libraries.layers.color [5 -> Magenta]",
               "L.layers.color [13 -> LMagenta]"},
         // A name containing the query beats a shallower text holding it elsewhere.
         Order{Eagle4Only, "wire", "L.symbols.pins.length [0 -> NoWire]",
-              "B.wires.pieces [UL_WIRE] "},
+              "B.wires.pieces [UL_WIRE]"},
         // Shallower first, though the library comes first in the outline.
         Order{Eagle4Only, "drill", "B.holes.drill [int: u]", "L.packages.holes.drill [int: u]"},
         // Then outline order.
-        Order{Eagle4Only, "drill", "S.classes.drill [int: u] ", "B.classes.drill [int: u] "},
+        Order{Eagle4Only, "drill", "S.classes.drill [int: u]", "B.classes.drill [int: u]"},
         Order{Eagle3Only, "shape", "B.signals.vias.shape [int: see below]",
-              "L.packages.contacts.pad.shape [int: see below] "},
+              "L.packages.contacts.pad.shape [int: see below]"},
         Order{Neither, "e4 only", "L.description [string] {E4 only}",
               "S.classes() [UL_CLASS] {E4 only}"}));
 
@@ -258,16 +258,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {"L.layers.color [5 -> Magenta]", "S.layers.color [5 -> Magenta]",
                  "B.layers.color [5 -> Magenta]"},
                 FoundBy::Path},
-        Example{"S.drill", {"S.classes.drill [int: u] "}, FoundBy::Path},
+        Example{"S.drill", {"S.classes.drill [int: u]"}, FoundBy::Path},
         // A lone piece is the plain search.
         Example{"drill.",
-                {"S.classes.drill [int: u] ", "B.classes.drill [int: u] ",
+                {"S.classes.drill [int: u]", "B.classes.drill [int: u]",
                  "B.holes.drill [int: u]"},
                 FoundBy::Containing},
-        Example{".", {}, FoundBy::Containing},
+        // Dots alone are no path: the text as typed is searched.
+        Example{".", {"L.symbols.pins.length [1 -> 0.1-Inch-Wire]"}, FoundBy::Containing},
+        Example{"...", {"L.layers.number [int: 1 ... 255]"}, FoundBy::Containing},
+        Example{" .. ", {"L.layers.number [int: 1 ... 255]"}, FoundBy::Containing},
+        Example{"....", {}, FoundBy::Containing},
+        // A root's prefix alone lists that root first, then its places.
+        Example{"S.", {"schematic(S) [UL_SCHEMATIC]", "S.grid [UL_GRID]"}, FoundBy::Path},
+        Example{" b. ", {"board(B) [UL_BOARD]", "B.area [UL_AREA]"}, FoundBy::Path},
         // Nothing matches it as a path; the texts holding it follow as ever.
         Example{"0.0", {"B.arcs.angle1 [real: 0.0 ... 359.9]"}, FoundBy::Containing},
-        Example{"drll", {"S.classes.drill [int: u] "}, FoundBy::LettersInOrder},
+        Example{"drll", {"S.classes.drill [int: u]"}, FoundBy::LettersInOrder},
         Example{"sgnls", {"B.signals() [UL_SIGNAL]"}, FoundBy::LettersInOrder},
         Example{"pnrf", {"S.nets.pinrefs() [UL_PINREF]"}, FoundBy::LettersInOrder}));
 
@@ -300,8 +307,28 @@ TEST(FindIndex, LonePieceIsThePlainSearch)
     const FindIndex& index = IndexFor(Eagle4Only);
     EXPECT_EQ(index.Find("drill."), index.Find("drill"));
     EXPECT_EQ(index.Find(" .vias. "), index.Find("vias"));
-    EXPECT_TRUE(index.Find(".").empty());
-    EXPECT_TRUE(index.Find(" ... ").empty());
+}
+
+// "S." keeps the search to the schematic: every place in it, and nothing else.
+TEST(FindIndex, RootPrefixAloneListsThatRootsPlaces)
+{
+    const FindIndex& index = IndexFor(Eagle4Only);
+    for (const char* root : {"L.", "S.", "B."}) {
+        SCOPED_TRACE(root);
+        const std::vector<NodeNumber> found = index.Find(root);
+        const std::string line = index.ResultLine(found.front());
+        EXPECT_EQ(index.Depth(found.front()), 0U) << line;
+        std::size_t below = 0;
+        NodeNumber top = 0;
+        for (NodeNumber node = 0; node < index.NodeCount(); ++node) {
+            top = index.Depth(node) == 0 ? node : top;
+            below += top == found.front() ? 1 : 0;
+        }
+        EXPECT_EQ(found.size(), below);
+        for (NodeNumber node : found)
+            ASSERT_TRUE(index.ResultLine(node).starts_with(root) || node == found.front())
+                << index.ResultLine(node);
+    }
 }
 
 TEST(FindIndexes, KeepsOneIndexPerSetting)

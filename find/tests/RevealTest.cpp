@@ -67,7 +67,7 @@ TEST_F(RevealTest, RefillsAnOpenNodeThatLacksTheFoundOne)
     outline.Open(Board());
     outline.filter = Eagle4Only;
 
-    TreeNode* found = RevealLine("classes", "B.classes() [UL_CLASS] ");
+    TreeNode* found = RevealLine("classes", "B.classes() [UL_CLASS]");
 
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found, outline.tree.Selected());
@@ -100,7 +100,7 @@ TEST_F(RevealTest, GivesUpOnAWayThatTheSettingHides)
 {
     const FindIndex& eagle3 = IndexFor(Eagle3Only);
     const NodeNumber shape =
-        Numbered(eagle3, "shape", "L.packages.contacts.pad.shape [int: see below] ");
+        Numbered(eagle3, "shape", "L.packages.contacts.pad.shape [int: see below]");
 
     EXPECT_EQ(Reveal(outline, eagle3.Location(shape)), nullptr);
     EXPECT_EQ(outline.status, "L.packages.contacts.pad [UL_PAD]");
@@ -112,7 +112,7 @@ TEST_F(RevealTest, NearestStopsAtTheDeepestNodeThatStillExists)
 {
     const FindIndex& eagle3 = IndexFor(Eagle3Only);
     const NodeNumber shape =
-        Numbered(eagle3, "shape", "L.packages.contacts.pad.shape [int: see below] ");
+        Numbered(eagle3, "shape", "L.packages.contacts.pad.shape [int: see below]");
 
     TreeNode* landed = RevealNearest(outline, eagle3.Location(shape));
 

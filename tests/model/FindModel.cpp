@@ -128,6 +128,12 @@ PathMatch(const std::vector<std::string>& segments, const std::vector<std::strin
 {
     if (segments.empty())
         return std::nullopt;
+    // The root's letter alone: the root and everything below it.
+    if (fromRoot && pieces.size() == 1) {
+        if (segments.front() != pieces.front())
+            return std::nullopt;
+        return std::pair{segments.size() - 1, std::size_t{0}};
+    }
     std::vector<std::size_t> at(pieces.size());
     at.back() = segments.size() - 1;
     if (!segments.back().starts_with(pieces.back()))
@@ -210,10 +216,20 @@ Found FullOutline::Search(std::string_view query) const
         return found;
     if (wanted.find('.') != std::string::npos) {
         const std::vector<std::string> pieces = SplitAtDots(wanted);
-        if (pieces.size() < 2)
-            return pieces.empty() ? found : Search(pieces.front());
         const bool fromRoot = wanted.size() >= 2 && wanted[1] == '.' &&
                               std::string_view("bsl").find(wanted[0]) != std::string_view::npos;
+        if (pieces.empty()) {
+            found.nodes = Containing(wanted);
+            found.containing = found.nodes.size();
+            return found;
+        }
+        if (pieces.size() == 1 && fromRoot) {
+            found.nodes = ByPath(pieces, fromRoot);
+            found.byPath = found.nodes.size();
+            return found;
+        }
+        if (pieces.size() < 2)
+            return Search(pieces.front());
         found.nodes = ByPath(pieces, fromRoot);
         found.byPath = found.nodes.size();
         const std::set<const Listed*> listed(found.nodes.begin(), found.nodes.end());
@@ -274,8 +290,11 @@ std::string FullOutline::Line(const Path& path) const
     const std::string& text = outline_.At(path).text;
     if (path.size() == 1)
         return text;
-    // A value entry adds nothing to its own path.
-    return text.starts_with('[') ? outline_.PathText(path) + " " + text : outline_.PathText(path);
+    // A value entry adds nothing to its own path; no line ends in a blank.
+    std::string line = text.starts_with('[') ? outline_.PathText(path) + " " + text : outline_.PathText(path);
+    while (line.ends_with(' ') || line.ends_with('\t'))
+        line.pop_back();
+    return line;
 }
 
 std::vector<std::string> FullOutline::Texts(const Path& path) const

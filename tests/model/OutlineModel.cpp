@@ -94,7 +94,11 @@ bool IsPlaceholderText(std::string_view text)
 
 std::string CopyText(std::string_view status)
 {
-    return Before(status, " [");
+    // Whichever of " [" and "\t[" comes first, then no blank or tab at the end.
+    std::string copied = Before(Before(status, " ["), "\t[");
+    while (!copied.empty() && (copied.back() == ' ' || copied.back() == '\t'))
+        copied.pop_back();
+    return copied;
 }
 
 Outline Outline::Start()

@@ -50,6 +50,8 @@ struct Outline {
 };
 
 std::vector<Node> ExpectedChildren(std::string_view nodeText, bool eagle3Only, bool eagle4Only);
+// The path Ctrl+C copies: the status line up to the blank or tab before its
+// type, without blanks or tabs at its end.
 std::string CopyText(std::string_view status);
 bool IsPlaceholderText(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tervain {
@@ -49,10 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "L.devices.gates.addlevel", "L.devices.gates.addlevel"},
         PathCase{{Board, "texts()  [UL_TEXT]", "x [int: u, origin]"},
                  "B.texts.x [int: u, origin]", "B.texts.x"},
-        PathCase{{Board, "texts()  [UL_TEXT]"}, "B.texts()  [UL_TEXT]", "B.texts() "},
+        // Two blanks or a tab before the bracket: the path still ends at the list's "()".
+        PathCase{{Board, "texts()  [UL_TEXT]"}, "B.texts()  [UL_TEXT]", "B.texts()"},
         PathCase{{Library, "description [string] "}, "L.description [string] ", "L.description"},
         PathCase{{Schematic, "nets() [UL_NET]", "segments() [UL_SEGMENT]", "wires()\t[UL_WIRE]"},
-                 "S.nets.segments.wires()\t[UL_WIRE]", "S.nets.segments.wires()\t[UL_WIRE]"},
+                 "S.nets.segments.wires()\t[UL_WIRE]", "S.nets.segments.wires()"},
         PathCase{{Schematic, "nets() [UL_NET]", "segments() [UL_SEGMENT]", "wires()\t[UL_WIRE]",
                   "layer [int: 1 ... 255]"},
                  "S.nets.segments.wires.layer [int: 1 ... 255]", "S.nets.segments.wires.layer"},
@@ -72,6 +74,24 @@ TEST(ClipboardText, TextWithoutBracketIsCopiedWhole)
 {
     EXPECT_EQ(ClipboardText("ShowItem"), "ShowItem");
     EXPECT_EQ(ClipboardText(""), "");
+}
+
+// Only a bracket after white space starts the type; the white space before
+// it, whatever it is, and any at the end never reach the clipboard.
+TEST(ClipboardText, CutsAtTheWhiteSpaceBeforeTheType)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"B.signals.vias.diameter[layer] [int: u]", "B.signals.vias.diameter[layer]"},
+        {"B.texts() \t [UL_TEXT]", "B.texts()"},
+        {"B.texts()\t\t[UL_TEXT]", "B.texts()"},
+        {"L.description [string] ", "L.description"},
+        {"L.x.shape[layer]", "L.x.shape[layer]"},
+        {"L.x.shape[layer] ", "L.x.shape[layer]"},
+        {"a b [int]", "a b"},
+        {" \t ", ""},
+    };
+    for (const auto& [status, copied] : cases)
+        EXPECT_EQ(ClipboardText(status), copied) << status;
 }
 
 } // namespace

@@ -78,7 +78,9 @@ private slots:
         QTest::keyClick(form->Finder->Entry, Qt::Key_Return);
         QVERIFY(!form->Finder->isVisible());
         QVERIFY(form->TypeTree->hasFocus());
-        QCOMPARE(Status(), second);
+        // The list's line is the status line without the blank some rows end in.
+        const QString status = Status();
+        QVERIFY2(status.startsWith(second) && status.mid(second.size()).trimmed().isEmpty(), qPrintable(status));
         QTreeWidgetItem* found = form->TypeTree->currentItem();
         QCOMPARE(form->TypeTree->selectedItems(), QList{found});
         QVERIFY(VisibleRows(form->TypeTree).contains(found));
@@ -95,7 +97,7 @@ private slots:
             Item(path.first(depth))->setExpanded(true);
         form->TypeTree->setCurrentItem(Item(path));
         QCOMPARE(TreeState(form->TypeTree), revealed);
-        QCOMPARE(Status(), second);
+        QCOMPARE(Status(), status);
 
         QTest::mouseClick(form->StatusBar1, Qt::LeftButton, {}, QPoint(40, 12));
         QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), ClipboardText(second.toStdString()));
@@ -313,9 +315,9 @@ private slots:
         QTest::newRow("letters in order") << QStringLiteral("sgnls") << QStringLiteral(" found by letters in order")
                                           << QStringLiteral("B.signals() [UL_SIGNAL]");
         QTest::newRow("plain") << QStringLiteral("drill") << QStringLiteral("108 found")
-                               << QStringLiteral("S.classes.drill [int: u] ");
+                               << QStringLiteral("S.classes.drill [int: u]");
         QTest::newRow("one piece is plain") << QStringLiteral("drill.") << QStringLiteral("108 found")
-                                            << QStringLiteral("S.classes.drill [int: u] ");
+                                            << QStringLiteral("S.classes.drill [int: u]");
         QTest::newRow("path that finds nothing") << QStringLiteral("zz.qq") << QStringLiteral("Nothing found")
                                                  << QStringLiteral("No path, member, type or value matches \"zz.qq\"");
     }

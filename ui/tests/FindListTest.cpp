@@ -221,20 +221,17 @@ private slots:
         }
     }
 
-    // Screen readers hear a result as its line without the blanks some
-    // lines end in; the list still shows them.
-    void resultsAreNamedWithoutTrailingBlanks()
+    // Some rows end in a blank; no line of the list does, so that neither
+    // the list nor a screen reader carries one, nor a line printed by --find.
+    void resultsEndInNoBlank()
     {
         Find(QStringLiteral("drill"));
-        int ending = -1;
-        for (int row = 0; row < Rows() && ending < 0; ++row) {
-            if (Line(row).endsWith(QLatin1Char(' ')))
-                ending = row;
+        QVERIFY(Rows() > 100);
+        for (int row = 0; row < Rows(); ++row) {
+            const QString line = Line(row);
+            QVERIFY2(!line.endsWith(u' ') && !line.endsWith(u'\t'), qPrintable(line));
+            QCOMPARE(Results()->model()->index(row, 0).data(Qt::AccessibleTextRole).toString(), line);
         }
-        QVERIFY(ending >= 0);
-        const QModelIndex index = Results()->model()->index(ending, 0);
-        QCOMPARE(index.data(Qt::AccessibleTextRole).toString(), Line(ending).trimmed());
-        QVERIFY(!Line(ending).trimmed().isEmpty());
     }
 
     // The lines are measured a little at a time once the box is open; a

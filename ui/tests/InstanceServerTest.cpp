@@ -275,10 +275,9 @@ private slots:
         QCOMPARE(form->E4->isChecked(), boxes.Eagle4Only);
         QCOMPARE(clicks > 0, before.Eagle3Only != boxes.Eagle3Only || before.Eagle4Only != boxes.Eagle4Only);
         if (boxes.Eagle4Only) {
-            // Eagle 3's diameter does not exist there: the find box shows
-            // the layered one first.
-            QVERIFY(form->Finder->isVisible());
-            QCOMPARE(form->Finder->Entry->text(), QStringLiteral("B.signals.vias.diameter"));
+            // Eagle 3's diameter does not exist there: the path without
+            // "[layer]" names the layered one.
+            QCOMPARE(Status().trimmed(), QStringLiteral("B.signals.vias.diameter[layer] [int: u]"));
         } else {
             QCOMPARE(Status(), QStringLiteral("B.signals.vias.diameter [int: u]") +
                                    (boxes.Eagle3Only ? " " : " {E3 only}"));

@@ -381,6 +381,14 @@ private slots:
         QTest::newRow("Ctrl+C on a root") << QStringList{"board(B) [UL_BOARD]"} << "Ctrl+C" << "B." << "Copied B.";
         QTest::newRow("status line click before any selection") << QStringList{} << "status" << "ShowItem" << "Copied ShowItem";
         QTest::newRow("status line click on a member") << drill << "status" << "B.signals.vias.drill" << path;
+        // Two blanks, or a tab, before the type: the path ends at the "()" all the same.
+        const QStringList texts{"board(B) [UL_BOARD]", "texts()  [UL_TEXT]"};
+        const QStringList pinrefs{"schematic(S) [UL_SCHEMATIC]", "nets() [UL_NET]", "segments() [UL_SEGMENT]",
+                                  "pinrefs()\t[UL_PINREF]"};
+        QTest::newRow("Ctrl+C on a list with two blanks") << texts << "Ctrl+C" << "B.texts()" << "Copied B.texts()";
+        QTest::newRow("status line click on a list with two blanks") << texts << "status" << "B.texts()" << "Copied B.texts()";
+        QTest::newRow("Ctrl+C on a list with a tab") << pinrefs << "Ctrl+C" << "S.nets.segments.pinrefs()" << "Copied S.nets.segments.pinrefs()";
+        QTest::newRow("status line click on a list with a tab") << pinrefs << "status" << "S.nets.segments.pinrefs()" << "Copied S.nets.segments.pinrefs()";
     }
 
     void copyKeysAndItems()
