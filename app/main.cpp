@@ -1,10 +1,13 @@
 #include "CommandLine.h"
+#include "HandOver.h"
 #include "InstanceServer.h"
 #include "Main.h"
 #include "Terminal.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <cstdio>
 
 namespace {
 
@@ -37,17 +40,20 @@ int main(int argc, char* argv[])
         NameTheProgram();
         return RunInTerminal(command, commandLine);
     }
-    if (command.ForRunningWindow) {
-        bool handed = false;
-        {
-            QCoreApplication app(argc, argv);
-            handed = HandToRunningWindow(command.Ask, InstanceServerName());
-        }
-        if (handed)
+    const FoundPlace place = FindPlace(OwnSurroundings());
+    std::string handOverProblem;
+    if (command.ForRunningWindow && place.Where) {
+        const HandOverResult handed = HandOver(command.Ask, *place.Where);
+        if (handed.How == Handed::Taken)
             return 0;
+        // The window made next says that one itself, once.
+        if (handed.How != Handed::NotASocket)
+            handOverProblem = handed.Problem;
     }
 
     QApplication app(argc, argv);
+    if (!handOverProblem.empty())
+        std::fprintf(stderr, "tervain: %s; a new window opens instead\n", handOverProblem.c_str());
     NameTheProgram();
     // Ties the window to its desktop entry (and icon) on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervain.Tervain"));
@@ -62,6 +68,6 @@ int main(int argc, char* argv[])
         BringToFront(MainForm);
         MainForm.OpenAt(request.Boxes, request.Path);
     });
-    server.ListenOnceShown(MainForm, InstanceServerName());
+    server.ListenOnceShown(MainForm, place);
     return QApplication::exec();
 }
