@@ -142,6 +142,7 @@ elif mode == "request":       # one request, as anyone could send it
     print(" ".join(answers(client)))
 PY
 hostile() { /usr/bin/python3 "$work/hostile.py" "$socket" "$@" 2>&1; }
+until_connected() { for _ in $(seq 100); do grep -q connected "$1" && break; sleep 0.05; done; }
 
 open_window window.log
 check "the status line before any request" "ShowItem" "$(copied)"
@@ -190,17 +191,19 @@ check "the window survived them" "1" "$(windows)"
 
 # The table of hostile clients: what each hears or what the caller reports,
 # and what the window shows after it.
-coproc idle { hostile idle 4; }
-pids+=("$idle_PID")
-read -r _ <&"${idle[0]}"
+hostile idle 4 > "$work/idle.out" &
+idle=$!
+pids+=("$idle")
+until_connected "$work/idle.out"
 check "idle clients in every place: the caller is served once they are dropped" "0 in time" \
     "$(hand_over B.signals.vias.drill)"
 check "  and says nothing" "" "$(said)"
 check "  the window shows it" "B.signals.vias.drill" "$(copied)"
 
-coproc burst { hostile burst 3; }
-pids+=("$burst_PID")
-read -r _ <&"${burst[0]}"
+hostile burst 3 > "$work/burst.out" &
+burst=$!
+pids+=("$burst")
+until_connected "$work/burst.out"
 check "a burst of 1,000 connections: the caller is served" "0 in time" "$(hand_over L.layers.color)"
 check "  and says nothing" "" "$(said)"
 check "  the window shows it" "L.layers.color" "$(copied)"
@@ -230,7 +233,7 @@ if [ "$(id -u)" -eq 0 ] && setpriv --reuid=nobody --regid=nogroup --clear-groups
 else
     echo "skip another user (needs root and setpriv)"
 fi
-wait "$idle_PID" "$burst_PID" 2> /dev/null || true
+wait "$idle" "$burst" 2> /dev/null || true
 check "the window survived them all" "1" "$(windows)"
 
 # The Vim lines of docs/editors.md, run as they are written.
