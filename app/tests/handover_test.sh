@@ -12,7 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 source "$source/ui/tests/own_x_server.sh"
 logs+=("first window:window.log" "window after the kill:window2.log" "plain window:window3.log"
-      "window of the stopped window's caller:window4.log" "window beside a folder:window5.log" "caller:client.err")
+      "window of the stopped window's caller:window4.log" "window beside a folder:window5.log"
+      "window of another user:window6.log" "caller:client.err")
 
 failures=0
 passes=0
@@ -43,7 +44,7 @@ open_window() { # log [arguments...]: starts a window and waits for it
     local log=$1 before
     shift
     before=$(xdotool search --name '^Tervain v1\.0$' 2> /dev/null || true)
-    tervain "$@" > "$work/$log" 2>&1 &
+    ${tervain_command:-tervain} "$@" > "$work/$log" 2>&1 &
     window_pid=$!
     pids+=("$window_pid")
     window=
@@ -57,7 +58,10 @@ open_window() { # log [arguments...]: starts a window and waits for it
 copied() { # the path a click on the status line copies
     # Windows open at the same place: the one clicked must be on top.
     xdotool windowraise "$window"
-    status_line_click "$window"
+    # Into a file, not a pipe: a clipboard owner started in there that is
+    # never replaced (a click that copies nothing) must not hold up the test.
+    status_line_click "$window" > "$work/copied"
+    cat "$work/copied"
 }
 # Runs `tervain ARGS` and tells its exit status and whether it took under a
 # second; what it said on standard error is left in client.err.
@@ -328,6 +332,51 @@ check "a folder at the socket's name: a window opens at the path" "B.signals.via
 check "  said once on standard error" \
     "tervain: $work/runtime2/tervain.${DISPLAY//:/%3A}. is not a socket; this window takes no requests from other tervain processes" \
     "$(cat "$work/window5.log")"
+
+# No runtime folder, and the folder the program would make for itself made
+# beforehand by another user, with a socket listening in it: that user gets
+# nothing, and the window says why it takes no requests. (Here the program
+# runs as nobody and root is the other user.)
+squat="/tmp/tervain-$(id -u nobody 2> /dev/null || echo none)"
+if [ "$(id -u)" -eq 0 ] && setpriv --reuid=nobody --regid=nogroup --clear-groups true 2> /dev/null &&
+    [ ! -e "$squat" ]; then
+    mkdir -m 755 "$squat"
+    /usr/bin/python3 - "$squat/tervain.${DISPLAY//:/%3A}." > "$work/squatted" 2>&1 <<'PY' &
+import os, socket, sys, time
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+os.chmod(sys.argv[1], 0o777)
+server.listen(8)
+server.settimeout(4)
+heard = b""
+try:
+    client, _ = server.accept()
+    client.settimeout(2)
+    heard = client.recv(4096)
+except OSError:
+    pass
+print(repr(heard))
+PY
+    squatter=$!
+    pids+=("$squatter")
+    as_nobody_tervain() {
+        exec env -u XDG_RUNTIME_DIR setpriv --reuid=nobody --regid=nogroup --clear-groups \
+            "$(readlink -f "$program")" "$@"
+    }
+    sleep 0.3
+    tervain_command=as_nobody_tervain open_window window6.log B.signals.vias.drill
+    check "a folder of ours made by another user: the window opens at the path itself" \
+        "B.signals.vias.drill" "$(copied)"
+    check "  saying why it takes no requests" \
+        "tervain: $squat belongs to another user; this window takes no requests from other tervain processes" \
+        "$(grep '^tervain:' "$work/window6.log")"
+    wait "$squatter" || true
+    check "  the other user's socket got nothing" "b''" "$(cat "$work/squatted")"
+    kill "$window_pid"
+    rm -rf "$squat"
+else
+    echo "skip a folder made by another user (needs root, setpriv, and no $squat yet)"
+fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
