@@ -389,12 +389,13 @@ TEST_F(HandOverTest, AClientOfAnotherUserIsShutOutUnanswered)
     // Opened up as a careless setup would: only the check of the peer is left.
     ::chmod(folder.Path().c_str(), 0711);
     ::chmod(place.Socket.c_str(), 0777);
+    // Made before the fork: the child of a process with threads allocates nothing.
+    const std::string line = Line("B.name");
     std::future<int> intruder = std::async(std::launch::async, [&] {
         return AsNobody([&] {
             const Fd client = Connected(place.Socket);
             if (!client)
                 return 2;
-            const std::string line = Line("B.name");
             ::send(client.Get(), line.data(), line.size(), MSG_NOSIGNAL);
             char answer[16];
             // Shut out at once: the connection ends with no answer (reset,
