@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 #include "DisplayWatch.h"
+#include "EchoedText.h"
+#include "HandOver.h"
 #include "InstanceServer.h"
 #include "Main.h"
 #include "Terminal.h"
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -40,19 +43,23 @@ int main(int argc, char* argv[])
         NameTheProgram();
         return RunInTerminal(command, commandLine);
     }
-    if (command.ForRunningWindow) {
-        bool handed = false;
-        {
-            QCoreApplication app(argc, argv);
-            handed = HandToRunningWindow(command.Ask, InstanceServerName());
-        }
-        if (handed)
+    const FoundPlace place = FindPlace(OwnSurroundings());
+    std::string handOverProblem;
+    if (command.ForRunningWindow && place.Where) {
+        const HandOverResult handed = HandOver(command.Ask, *place.Where);
+        if (handed.How == Handed::Taken)
             return 0;
+        // The window made next says that one itself, once.
+        if (handed.How != Handed::NotASocket)
+            handOverProblem = handed.Problem;
     }
 
     auto watch = std::make_unique<DisplayWatch>();
     QApplication app(argc, argv);
     watch.reset();
+    if (!handOverProblem.empty())
+        std::fprintf(stderr, "tervain: %s; a new window opens instead\n",
+                     qPrintable(Echoed(QString::fromStdString(handOverProblem))));
     NameTheProgram();
     // Ties the window to its desktop entry (and icon) on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervain.Tervain"));
@@ -67,6 +74,6 @@ int main(int argc, char* argv[])
         BringToFront(MainForm);
         MainForm.OpenAt(request.Boxes, request.Path);
     });
-    server.ListenOnceShown(MainForm, InstanceServerName());
+    server.ListenOnceShown(MainForm, place);
     return QApplication::exec();
 }

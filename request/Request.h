@@ -21,6 +21,13 @@ struct Request {
 
 bool operator==(const Request& a, const Request& b);
 
+// The window's answer to each line it reads: it has taken the request, it
+// refused the line, or it has no room for another client right now (try
+// again shortly).
+inline constexpr std::string_view AnswerTaken = "ok\n";
+inline constexpr std::string_view AnswerRefused = "refused\n";
+inline constexpr std::string_view AnswerBusy = "busy\n";
+
 // Anything longer is refused unread.
 inline constexpr std::size_t MaxRequestBytes = 64 * 1024;
 

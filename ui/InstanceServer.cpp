@@ -1,58 +1,42 @@
 #include "InstanceServer.h"
 
+#include "LockWatch.h"
+#include "Socket.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QLocalSocket>
-#include <QLockFile>
-#include <QStandardPaths>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace tervain {
 namespace {
 
-constexpr int ConnectMs = 1000;
+// How often a window that is not serving looks at the lock, when the system
+// will not tell it of changes.
+constexpr int ClaimRetryMs = 1000;
+// How often a waiting request checks whether the modal box has closed.
+constexpr int ServeRetryMs = 100;
 
-QString Escaped(const QByteArray& text)
+std::unique_ptr<QSocketNotifier> Watching(int fd, QObject* parent)
 {
-    // Percent-encoding keeps distinct displays distinct in a file name.
-    return QString::fromLatin1(text.toPercentEncoding({}, "."));
+    return std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read, parent);
 }
 
-// Someone accepts connections on the name: a window that is alive.
-bool Answers(const QString& name)
+// Closes the popup menus as a click elsewhere would, innermost first.
+void ClosePopups()
 {
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    return probe.waitForConnected(ConnectMs);
+    for (QWidget* last = nullptr; QWidget* popup = QApplication::activePopupWidget();) {
+        if (popup == last)
+            break;
+        popup->close();
+        last = popup;
+    }
 }
 
 } // namespace
-
-QString InstanceServerName()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(folder).filePath(QStringLiteral("tervain.%1.%2")
-                                     .arg(Escaped(qgetenv("DISPLAY")), Escaped(qgetenv("WAYLAND_DISPLAY"))));
-}
-
-bool HandToRunningWindow(const Request& request, const QString& name)
-{
-    const std::optional<std::string> message = Encode(request);
-    if (!message)
-        return false;
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(ConnectMs))
-        return false;
-    // The window reads it whenever it is free again; no need to wait for it.
-    socket.write(message->data(), static_cast<qint64>(message->size()));
-    if (!socket.waitForBytesWritten(ConnectMs))
-        return false;
-    socket.disconnectFromServer();
-    return true;
-}
 
 void BringToFront(QWidget& window)
 {
@@ -62,30 +46,35 @@ void BringToFront(QWidget& window)
     window.activateWindow();
 }
 
-InstanceServer::InstanceServer(Serve serve, std::chrono::milliseconds patience, QObject* parent)
-    : QObject(parent), serve_(std::move(serve)), patience_(patience), retry_(new QTimer(this))
+InstanceServer::InstanceServer(Serve serve, RequestServer::Limits limits, QObject* parent)
+    : QObject(parent), serve_(std::move(serve)), server_(limits), expiry_(new QTimer(this)),
+      retryServe_(new QTimer(this)), retryClaim_(new QTimer(this))
 {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
-    retry_->setInterval(100);
-    connect(retry_, &QTimer::timeout, this, &InstanceServer::ServeWaiting);
+    expiry_->setSingleShot(true);
+    connect(expiry_, &QTimer::timeout, this, &InstanceServer::DropExpired);
+    retryServe_->setInterval(ServeRetryMs);
+    connect(retryServe_, &QTimer::timeout, this, &InstanceServer::ServeWaiting);
+    retryClaim_->setInterval(ClaimRetryMs);
+    connect(retryClaim_, &QTimer::timeout, this, &InstanceServer::LockChanged);
 }
 
-bool InstanceServer::Listen(const QString& name)
+// The notifiers go before the descriptors they watch are closed.
+InstanceServer::~InstanceServer()
 {
-    // Two windows starting at once must not both find the name free and
-    // each take it from the other.
-    QLockFile taking(name + QStringLiteral(".lock"));
-    if (!taking.tryLock(ConnectMs) || Answers(name))
-        return false;
-    // Left behind by a window that was killed, if it is there at all.
-    QLocalServer::removeServer(name);
-    return server_.listen(name);
+    clients_.clear();
+    listening_.reset();
+    watching_.reset();
 }
 
-void InstanceServer::ListenOnceShown(QWidget& window, const QString& name)
+void InstanceServer::Listen(const FoundPlace& place)
 {
-    name_ = name;
+    place_ = place;
+    Claim();
+}
+
+void InstanceServer::ListenOnceShown(QWidget& window, FoundPlace place)
+{
+    place_ = std::move(place);
     window.installEventFilter(this);
 }
 
@@ -94,77 +83,136 @@ bool InstanceServer::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Paint) {
         watched->removeEventFilter(this);
         // Once this paint has gone out.
-        QTimer::singleShot(0, this, [this] { Listen(name_); });
+        QTimer::singleShot(0, this, &InstanceServer::Claim);
     }
     return false;
 }
 
+void InstanceServer::Tell(const std::string& problem)
+{
+    if (told_)
+        return;
+    told_ = true;
+    std::fprintf(stderr, "tervain: %s; this window takes no requests from other tervain processes\n",
+                 problem.c_str());
+}
+
+void InstanceServer::Claim()
+{
+    if (!place_.Where) {
+        Tell(place_.Problem);
+        return;
+    }
+    switch (server_.TryClaim(*place_.Where)) {
+    case RequestServer::Claim::Serving:
+        watching_.reset();
+        watch_.reset();
+        retryClaim_->stop();
+        listening_ = Watching(server_.ListeningFd(), this);
+        connect(listening_.get(), &QSocketNotifier::activated, this, &InstanceServer::Accept);
+        break;
+    case RequestServer::Claim::Held:
+        WatchLock();
+        break;
+    case RequestServer::Claim::NotASocket:
+        Tell(place_.Where->Socket + " is not a socket");
+        break;
+    case RequestServer::Claim::Failed:
+        Tell("cannot listen at " + place_.Where->Socket);
+        break;
+    }
+}
+
+void InstanceServer::WatchLock()
+{
+    if (watch_ || retryClaim_->isActive())
+        return;
+    watch_ = std::make_unique<LockWatch>(place_.Where->Lock);
+    if (watch_->Watching()) {
+        watching_ = Watching(watch_->FdToWatch(), this);
+        connect(watching_.get(), &QSocketNotifier::activated, this, &InstanceServer::LockChanged);
+    } else {
+        watch_.reset();
+        retryClaim_->start();
+    }
+    // The serving window may have gone before the watch began.
+    if (!LockIsHeld(place_.Where->Lock))
+        QTimer::singleShot(0, this, &InstanceServer::Claim);
+}
+
+void InstanceServer::LockChanged()
+{
+    if (watch_ && !watch_->LockMayBeFree())
+        return;
+    // Looking does not disturb the lock; trying to take it would wake the
+    // other waiting windows each time.
+    if (!server_.Serving() && !LockIsHeld(place_.Where->Lock))
+        Claim();
+}
+
 void InstanceServer::Accept()
 {
-    while (QLocalSocket* client = server_.nextPendingConnection()) {
-        if (received_.size() >= MaxClients) {
-            client->abort();
-            client->deleteLater();
-            continue;
-        }
-        received_.emplace(client, std::string());
-        QTimer::singleShot(patience_, client, [this, client] { Drop(client); });
-        connect(client, &QLocalSocket::readyRead, this, [this, client] { Read(client); });
-        // A client that sent its request and left at once, before it was
-        // even accepted, still has it waiting to be read.
-        connect(client, &QLocalSocket::disconnected, this, [this, client] {
-            Read(client);
-            Drop(client);
-        });
-        Read(client);
+    for (int client : server_.Accept()) {
+        auto notifier = Watching(client, this);
+        connect(notifier.get(), &QSocketNotifier::activated, this, [this, client] { Read(client); });
+        clients_.emplace(client, std::move(notifier));
     }
+    ArmExpiry();
 }
 
-void InstanceServer::Read(QLocalSocket* client)
+void InstanceServer::Read(int client)
 {
-    const auto found = received_.find(client);
-    if (found == received_.end())
-        return;
-    std::string& received = found->second;
-    // Never more than one byte past the limit, so a flood is not kept.
-    const QByteArray more = client->read(static_cast<qint64>(MaxRequestBytes + 1 - received.size()));
-    received.append(more.constData(), static_cast<std::size_t>(more.size()));
-    switch (ReadingOf(received)) {
-    case Reading::NeedMore:
-        return;
-    case Reading::Complete:
-        if (std::optional<Request> request = Decode(received)) {
-            waiting_.push_back(std::move(*request));
-            ServeWaiting();
-        }
-        break;
-    case Reading::Refused:
-        break;
-    }
-    Drop(client);
+    if (!server_.Read(client, [this](Request request) { Take(std::move(request)); }))
+        Drop(client);
 }
 
-void InstanceServer::Drop(QLocalSocket* client)
+void InstanceServer::Drop(int client)
 {
-    if (received_.erase(client) == 0)
+    if (clients_.erase(client) > 0)
+        server_.Close(client);
+    ArmExpiry();
+}
+
+void InstanceServer::DropExpired()
+{
+    for (int client : server_.Expired())
+        Drop(client);
+    ArmExpiry();
+}
+
+void InstanceServer::ArmExpiry()
+{
+    const std::optional<RequestServer::Clock::time_point> next = server_.NextExpiry();
+    if (!next) {
+        expiry_->stop();
         return;
-    client->disconnect(this);
-    client->abort();
-    client->deleteLater();
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*next - RequestServer::Clock::now()).count();
+    expiry_->start(static_cast<int>(std::max<decltype(left)>(left, 0)));
+}
+
+void InstanceServer::Take(Request request)
+{
+    // Only the newest is kept: the user asked for it last.
+    waiting_ = std::move(request);
+    ServeWaiting();
 }
 
 void InstanceServer::ServeWaiting()
 {
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
-        retry_->start();
+    if (!waiting_ || QApplication::activeModalWidget()) {
+        if (waiting_)
+            retryServe_->start();
+        else
+            retryServe_->stop();
         return;
     }
-    retry_->stop();
-    while (!waiting_.empty()) {
-        const Request request = std::move(waiting_.front());
-        waiting_.pop_front();
-        serve_(request);
-    }
+    retryServe_->stop();
+    ClosePopups();
+    const Request request = std::move(*waiting_);
+    waiting_.reset();
+    serve_(request);
 }
 
 } // namespace tervain

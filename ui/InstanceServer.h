@@ -1,32 +1,28 @@
 #pragma once
 
 // One window serves the requests of later `tervain PATH` processes of the
-// same user on the same display, over a local socket: they hand over their
-// request and end at once instead of opening a second window.
+// same user on the same display: they hand over their request, wait for the
+// window to say it has it, and end instead of opening a second window. The
+// channel itself is plain POSIX (handover/); this wires it to the event loop.
 
+#include "Place.h"
 #include "Request.h"
+#include "RequestServer.h"
 
-#include <QLocalServer>
 #include <QObject>
-#include <QString>
 
-#include <chrono>
-#include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
-class QLocalSocket;
+class QSocketNotifier;
 class QTimer;
 class QWidget;
 
 namespace tervain {
 
-// The socket's name: in the user's own runtime folder, one per display.
-QString InstanceServerName();
-
-// Hands the request to the window serving that name; false when none is
-// there to take it (no window, or one that was killed).
-bool HandToRunningWindow(const Request& request, const QString& name);
+class LockWatch;
 
 // Brings the window to the front of the desktop, as if the user had gone to it.
 void BringToFront(QWidget& window);
@@ -37,39 +33,50 @@ class InstanceServer final : public QObject {
 public:
     using Serve = std::function<void(const Request&)>;
 
-    // A client that has not sent a whole request within `patience` is dropped.
-    explicit InstanceServer(Serve serve, std::chrono::milliseconds patience = std::chrono::seconds(2),
-                            QObject* parent = nullptr);
+    explicit InstanceServer(Serve serve, RequestServer::Limits limits = {}, QObject* parent = nullptr);
+    ~InstanceServer() override;
 
-    // Takes the name unless a live window serves it already; a name left
-    // behind by a window that was killed is taken over.
-    bool Listen(const QString& name);
+    // Serves the place when no other window does; else takes it over as soon
+    // as the window serving it is gone. Says once on standard error when
+    // the place cannot be served at all.
+    void Listen(const FoundPlace& place);
     // Listens once the window's first frame is out: a later `tervain PATH`
     // can wait that long, the user looking at an empty screen cannot.
-    void ListenOnceShown(QWidget& window, const QString& name);
-    bool IsListening() const { return server_.isListening(); }
-
-    // More clients than this at once are turned away.
-    static constexpr std::size_t MaxClients = 16;
+    void ListenOnceShown(QWidget& window, FoundPlace place);
+    bool IsListening() const { return server_.Serving(); }
+    // Requests taken and not yet served: one at most, the newest.
+    bool HasWaiting() const { return waiting_.has_value(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Claim();
+    void WatchLock();
+    void LockChanged();
     void Accept();
-    void Read(QLocalSocket* client);
-    void Drop(QLocalSocket* client);
-    // Serves what has arrived, unless a modal box or a popup menu is open:
-    // then it waits until that has closed.
+    void Read(int client);
+    void Drop(int client);
+    void DropExpired();
+    void ArmExpiry();
+    void Take(Request request);
+    // Serves the waiting request unless a modal box is open: then it waits
+    // until that has closed.
     void ServeWaiting();
+    void Tell(const std::string& problem);
 
     Serve serve_;
-    std::chrono::milliseconds patience_;
-    QLocalServer server_;
-    std::unordered_map<QLocalSocket*, std::string> received_;
-    std::deque<Request> waiting_;
-    QTimer* retry_;
-    QString name_;
+    RequestServer server_;
+    FoundPlace place_;
+    bool told_ = false;
+    std::unique_ptr<QSocketNotifier> listening_;
+    std::unordered_map<int, std::unique_ptr<QSocketNotifier>> clients_;
+    std::unique_ptr<LockWatch> watch_;
+    std::unique_ptr<QSocketNotifier> watching_;
+    QTimer* expiry_;
+    QTimer* retryServe_;
+    QTimer* retryClaim_;
+    std::optional<Request> waiting_;
 };
 
 } // namespace tervain

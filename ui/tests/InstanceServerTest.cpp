@@ -1,17 +1,18 @@
-// One window serving the requests of later processes: handing over, taking
-// over a name left behind, two windows at once, clients that misbehave, and
-// requests that arrive while a modal box is open or the window is busy. Then
-// what a request does to the window.
+// One window serving the requests of later processes, wired to the event
+// loop: handing over, a second window taking over, and requests that arrive
+// while a popup menu or a modal box is open. (The channel's own cases, the
+// hostile clients among them, are in handover/tests.) Then what a request
+// does to the window.
 
 #include "FindBox.h"
 #include "FindResults.h"
 #include "FormTest.h"
+#include "HandOver.h"
 #include "InstanceServer.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QLocalSocket>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
 #include <vector>
 
 using namespace tervain;
@@ -31,29 +33,40 @@ constexpr VersionFilter Eagle3Only{true, false};
 constexpr VersionFilter Eagle4Only{false, true};
 constexpr VersionFilter BothVersions{false, false};
 
-// What a killed window leaves behind: the socket file, with no one listening.
-bool LeaveStaleSocket(const QString& name)
+// A caller in a thread of its own: it waits for the window's answer, which
+// this thread's event loop gives.
+std::future<HandOverResult> Caller(const Request& request, const SocketPlace& place)
 {
-    const QByteArray path = name.toLocal8Bit();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
+    return std::async(std::launch::async, [=] { return HandOver(request, place); });
 }
 
-// A client that connects and sends what it is given, and then stays.
-std::unique_ptr<QLocalSocket> Client(const QString& name, const QByteArray& bytes)
+bool Ready(const std::future<HandOverResult>& caller)
 {
-    auto client = std::make_unique<QLocalSocket>();
-    client->connectToServer(name);
-    if (!client->waitForConnected(1000))
-        return nullptr;
-    client->write(bytes);
-    client->waitForBytesWritten(1000);
-    return client;
+    return caller.wait_for(0s) == std::future_status::ready;
+}
+
+// Hands the request over as `tervain PATH` does and tells what became of it.
+Handed HandedOver(const Request& request, const SocketPlace& place)
+{
+    std::future<HandOverResult> caller = Caller(request, place);
+    // The window answers while this waits; the caller's own wait is bounded.
+    [[maybe_unused]] const bool answered = QTest::qWaitFor([&] { return Ready(caller); }, 5000);
+    return caller.get().How;
+}
+
+// A client that sends its bytes in one write and stays.
+int RawClient(const SocketPlace& place, const std::string& bytes)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, place.Socket.data(), place.Socket.size());
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -64,20 +77,21 @@ class InstanceServerTest : public FormTest {
     Q_OBJECT
 
     QTemporaryDir folder;
-    QString name;
+    FoundPlace place;
     std::vector<Request> served;
 
-    std::unique_ptr<InstanceServer> Server(std::chrono::milliseconds patience = 2s)
+    std::unique_ptr<InstanceServer> Server()
     {
-        return std::make_unique<InstanceServer>([this](const Request& request) { served.push_back(request); },
-                                                patience);
+        return std::make_unique<InstanceServer>([this](const Request& request) { served.push_back(request); });
     }
+    const SocketPlace& Where() const { return *place.Where; }
 
 private slots:
     void init()
     {
         QVERIFY(folder.isValid());
-        name = folder.filePath(QStringLiteral("tervain.socket"));
+        const std::string socket = folder.filePath(QStringLiteral("tervain.socket")).toStdString();
+        place = {SocketPlace{socket, socket + ".lock"}, {}};
         served.clear();
     }
 
@@ -85,149 +99,117 @@ private slots:
 
     void handsTheRequestToTheWindowServing()
     {
-        QVERIFY(!HandToRunningWindow({Eagle4Only, "B."}, name));
+        QCOMPARE(HandedOver({Eagle4Only, "B."}, Where()), Handed::NoWindow);
         const auto server = Server();
-        QVERIFY(server->Listen(name));
-        QVERIFY(QFileInfo(name).permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+        server->Listen(place);
+        QVERIFY(server->IsListening());
         const Request request{Eagle3Only, "B.signals.vias.drill"};
-        QVERIFY(HandToRunningWindow(request, name));
-        QTRY_COMPARE(served.size(), 1U);
+        QCOMPARE(HandedOver(request, Where()), Handed::Taken);
+        QCOMPARE(served.size(), 1U);
         QVERIFY(served.front() == request);
-    }
-
-    // The window was busy while the request came and its process ended.
-    void servesARequestThatCameWhileBusy()
-    {
-        const auto server = Server();
-        QVERIFY(server->Listen(name));
-        QVERIFY(HandToRunningWindow({Eagle4Only, "L.layers.color"}, name));
-        QVERIFY(HandToRunningWindow({BothVersions, "S."}, name));
-        QVERIFY(served.empty());
-        QTRY_COMPARE(served.size(), 2U);
-        QCOMPARE(served[0].Path, "L.layers.color");
-        QCOMPARE(served[1].Path, "S.");
     }
 
     void listensOnceTheWindowHasBeenPainted()
     {
         form = std::make_unique<TMainForm>();
         const auto server = Server();
-        server->ListenOnceShown(*form, name);
+        server->ListenOnceShown(*form, place);
         QTest::qWait(100);
         QVERIFY(!server->IsListening());
-        QVERIFY(!HandToRunningWindow({Eagle4Only, "B."}, name));
+        QCOMPARE(HandedOver({Eagle4Only, "B."}, Where()), Handed::NoWindow);
         form->show();
         QTRY_VERIFY(server->IsListening());
-        QVERIFY(HandToRunningWindow({Eagle4Only, "B."}, name));
-        QTRY_COMPARE(served.size(), 1U);
+        QCOMPARE(HandedOver({Eagle4Only, "B."}, Where()), Handed::Taken);
+        QCOMPARE(served.size(), 1U);
     }
 
-    void takesOverTheNameOfAKilledWindow()
+    void twoRequestsInOneWriteAreBothServedInOrder()
     {
-        QVERIFY(LeaveStaleSocket(name));
-        QVERIFY(QFileInfo::exists(name));
-        QVERIFY(!HandToRunningWindow({Eagle4Only, "B."}, name));
         const auto server = Server();
-        QVERIFY(server->Listen(name));
-        QVERIFY(HandToRunningWindow({Eagle4Only, "B."}, name));
-        QTRY_COMPARE(served.size(), 1U);
+        server->Listen(place);
+        const int client = RawClient(Where(), *Encode({Eagle4Only, "L.layers.color"}) + *Encode({Eagle3Only, "S."}));
+        QVERIFY(client >= 0);
+        QTRY_COMPARE(served.size(), 2U);
+        QCOMPARE(served[0].Path, "L.layers.color");
+        QCOMPARE(served[1].Path, "S.");
+        ::close(client);
     }
 
-    void aSecondWindowLeavesTheNameToTheFirst()
+    void aSecondWindowTakesOverOnceTheFirstHasGone()
     {
-        const auto first = Server();
+        auto first = Server();
         std::vector<Request> second;
         InstanceServer other([&second](const Request& request) { second.push_back(request); });
-        QVERIFY(first->Listen(name));
-        QVERIFY(!other.Listen(name));
-        QVERIFY(HandToRunningWindow({Eagle4Only, "B."}, name));
-        QTRY_COMPARE(served.size(), 1U);
-        QTest::qWait(100);
-        QVERIFY(second.empty());
+        first->Listen(place);
+        other.Listen(place);
         QVERIFY(first->IsListening());
-    }
-
-    void misbehavingClientsAreDroppedWithoutHoldingUpOthers_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("nothing") << QByteArray();
-        QTest::newRow("half a request") << QByteArray("tervain-request-1 eagle4-only B.sig");
-        QTest::newRow("garbage") << QByteArray("GET / HTTP/1.0\r\n\r\n");
-        QTest::newRow("binary") << QByteArray("\x00\xff\xfe\n\x01", 5);
-        QTest::newRow("bad UTF-8") << QByteArray("tervain-request-1 eagle4-only B.\xc0\xae\n");
-        QTest::newRow("an escape sequence") << QByteArray("tervain-request-1 eagle4-only \x1b]0;x\x07\n");
-        QTest::newRow("two requests") << QByteArray("tervain-request-1 eagle4-only B.\n"
-                                                     "tervain-request-1 eagle4-only L.\n");
-        QTest::newRow("too long") << QByteArray(MaxRequestBytes + 10, 'x');
-        QTest::newRow("too long, then a line") << QByteArray(MaxRequestBytes + 10, 'x') + '\n';
-    }
-
-    void misbehavingClientsAreDroppedWithoutHoldingUpOthers()
-    {
-        QFETCH(QByteArray, bytes);
-        const auto server = Server(500ms);
-        QVERIFY(server->Listen(name));
-        const std::unique_ptr<QLocalSocket> bad = Client(name, bytes);
-        QVERIFY(bad);
-        // Served long before the misbehaving client's time is up.
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(HandToRunningWindow({Eagle4Only, "B."}, name));
-        QTRY_COMPARE(served.size(), 1U);
-        QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
-        QTRY_COMPARE_WITH_TIMEOUT(bad->state(), QLocalSocket::UnconnectedState, 2000);
+        QVERIFY(!other.IsListening());
+        QCOMPARE(HandedOver({Eagle4Only, "B."}, Where()), Handed::Taken);
         QCOMPARE(served.size(), 1U);
-        QVERIFY(served.front() == (Request{Eagle4Only, "B."}));
+        QVERIFY(second.empty());
+
+        first.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(other.IsListening(), 1000);
+        QCOMPARE(HandedOver({Eagle4Only, "L."}, Where()), Handed::Taken);
+        QCOMPARE(second.size(), 1U);
+        QCOMPARE(second.front().Path, "L.");
     }
 
-    void tooManyClientsAtOnceAreTurnedAway()
-    {
-        const auto server = Server(1s);
-        QVERIFY(server->Listen(name));
-        std::vector<std::unique_ptr<QLocalSocket>> silent;
-        for (std::size_t i = 0; i < 3 * InstanceServer::MaxClients; ++i)
-            silent.push_back(Client(name, {}));
-        QTRY_VERIFY(std::count_if(silent.begin(), silent.end(), [](const auto& client) {
-                        return client->state() == QLocalSocket::UnconnectedState;
-                    }) >= static_cast<long>(2 * InstanceServer::MaxClients));
-        // Once the silent ones have been dropped, requests are served again.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            std::all_of(silent.begin(), silent.end(),
-                        [](const auto& client) { return client->state() == QLocalSocket::UnconnectedState; }),
-            3000);
-        QVERIFY(HandToRunningWindow({Eagle4Only, "B."}, name));
-        QTRY_COMPARE(served.size(), 1U);
-    }
-
-    void waitsForAModalBoxToClose()
+    // The callers are told at once; the newest request waits for the box.
+    void onlyTheNewestRequestWaitsForAModalBoxToClose()
     {
         OpenForm();
         const auto server = Server();
-        QVERIFY(server->Listen(name));
+        server->Listen(place);
         QDialog box(form.get());
         box.setModal(true);
         box.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &box);
-        QVERIFY(HandToRunningWindow({Eagle4Only, "B."}, name));
-        QTest::qWait(400);
+        for (const char* path : {"B.", "S.", "L.layers.color"}) {
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(HandedOver({Eagle4Only, path}, Where()), Handed::Taken);
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        }
+        QTest::qWait(300);
         QVERIFY(served.empty());
+        QVERIFY(server->HasWaiting());
         box.close();
         QTRY_COMPARE(served.size(), 1U);
+        QCOMPARE(served.front().Path, "L.layers.color");
+        QTest::qWait(300);
+        QCOMPARE(served.size(), 1U);
     }
 
-    void waitsForThePopupMenuToClose()
+    void aRequestClosesThePopupMenuAndIsServed()
     {
         OpenForm();
         const auto server = Server();
-        QVERIFY(server->Listen(name));
+        server->Listen(place);
         form->PopupMenu1->popup(form->mapToGlobal(QPoint(50, 50)));
         QTRY_VERIFY(QApplication::activePopupWidget() == form->PopupMenu1);
-        QVERIFY(HandToRunningWindow({Eagle4Only, "B."}, name));
-        QTest::qWait(400);
-        QVERIFY(served.empty());
-        form->PopupMenu1->close();
-        QTRY_COMPARE(served.size(), 1U);
+        QCOMPARE(HandedOver({Eagle4Only, "B."}, Where()), Handed::Taken);
+        QCOMPARE(served.size(), 1U);
+        QVERIFY(!form->PopupMenu1->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    void withNoPrivateFolderTheWindowServesNothing()
+    {
+        const auto server = Server();
+        server->Listen({std::nullopt, "/tmp/tervain-0 belongs to another user"});
+        QVERIFY(!server->IsListening());
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(Where().Socket)));
+    }
+
+    void somethingElseAtTheNameIsLeftAlone()
+    {
+        QVERIFY(QDir().mkdir(QString::fromStdString(Where().Socket)));
+        const auto server = Server();
+        server->Listen(place);
+        QVERIFY(!server->IsListening());
+        QVERIFY(QFileInfo(QString::fromStdString(Where().Socket)).isDir());
+        QCOMPARE(HandedOver({Eagle4Only, "B."}, Where()), Handed::NotASocket);
     }
 
     void aPathIsRevealedAsFindsEnterRevealsIt()

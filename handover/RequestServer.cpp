@@ -1,0 +1,160 @@
+#include "RequestServer.h"
+
+#include "Socket.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tervain {
+namespace {
+
+// Connections accepted per call, and bytes read from one client per call:
+// a flood is served in turns with the window's own work.
+constexpr int AcceptBatch = 64;
+constexpr std::size_t ReadBatch = MaxRequestBytes + 1;
+
+bool Send(int socket, std::string_view answer)
+{
+    // A caller that has given up (or stopped reading) is not waited for.
+    return ::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+           static_cast<ssize_t>(answer.size());
+}
+
+} // namespace
+
+RequestServer::~RequestServer()
+{
+    clients_.clear();
+    if (listening_) {
+        ::unlink(socketPath_.c_str());
+        listening_.Close();
+    }
+    lock_.Close();
+}
+
+RequestServer::Claim RequestServer::TryClaim(const SocketPlace& place)
+{
+    if (Serving())
+        return Claim::Serving;
+    bool held = false;
+    Fd lock = TakeLock(place.Lock, held);
+    if (!lock)
+        return held ? Claim::Held : Claim::Failed;
+    struct stat status {};
+    if (::lstat(place.Socket.c_str(), &status) == 0) {
+        if (!S_ISSOCK(status.st_mode))
+            return Claim::NotASocket;
+        // The lock is ours, so the window that made this socket is gone.
+        ::unlink(place.Socket.c_str());
+    }
+    Fd listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const sockaddr_un address = AddressOf(place.Socket);
+    if (!listening || ::bind(listening.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return Claim::Failed;
+    if (::listen(listening.Get(), 64) != 0) {
+        ::unlink(place.Socket.c_str());
+        return Claim::Failed;
+    }
+    lock_ = std::move(lock);
+    listening_ = std::move(listening);
+    socketPath_ = place.Socket;
+    return Claim::Serving;
+}
+
+std::vector<int> RequestServer::Accept(Clock::time_point now)
+{
+    std::vector<int> added;
+    for (int i = 0; i < AcceptBatch && listening_; ++i) {
+        Fd client(::accept4(listening_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!client) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            break;
+        }
+        if (!PeerIsThisUser(client.Get()))
+            continue;
+        if (clients_.size() >= limits_.Clients) {
+            Send(client.Get(), AnswerBusy);
+            continue;
+        }
+        const int fd = client.Get();
+        clients_.emplace(fd, Client{std::move(client), now + limits_.Patience, {}});
+        added.push_back(fd);
+    }
+    return added;
+}
+
+bool RequestServer::Read(int fd, const Take& take)
+{
+    const auto found = clients_.find(fd);
+    if (found == clients_.end())
+        return false;
+    std::string& received = found->second.Received;
+    // Taken once the whole batch is read, so that taking it (which may do
+    // anything in the window) cannot pull this client away underneath.
+    std::vector<Request> taken;
+    bool open = true;
+    for (std::size_t read = 0; open && read < ReadBatch;) {
+        char chunk[4096];
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            // Nothing more for now, or it left.
+            open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            break;
+        }
+        read += static_cast<std::size_t>(got);
+        received.append(chunk, static_cast<std::size_t>(got));
+        for (std::size_t end; open && (end = received.find('\n')) != std::string::npos;) {
+            std::optional<Request> request = Decode(std::string_view(received).substr(0, end + 1));
+            if (!request) {
+                Send(fd, AnswerRefused);
+                open = false;
+            } else if (!Send(fd, AnswerTaken)) {
+                // It is not told, so it has not been taken.
+                open = false;
+            } else {
+                taken.push_back(std::move(*request));
+                received.erase(0, end + 1);
+            }
+        }
+        if (open && received.size() > MaxRequestBytes) {
+            Send(fd, AnswerRefused);
+            open = false;
+        }
+    }
+    for (Request& request : taken)
+        take(std::move(request));
+    return open;
+}
+
+void RequestServer::Close(int client)
+{
+    clients_.erase(client);
+}
+
+std::vector<int> RequestServer::Expired(Clock::time_point now) const
+{
+    std::vector<int> expired;
+    for (const auto& [fd, client] : clients_) {
+        if (client.Deadline <= now)
+            expired.push_back(fd);
+    }
+    return expired;
+}
+
+std::optional<RequestServer::Clock::time_point> RequestServer::NextExpiry() const
+{
+    std::optional<Clock::time_point> next;
+    for (const auto& [fd, client] : clients_) {
+        if (!next || client.Deadline < *next)
+            next = client.Deadline;
+    }
+    return next;
+}
+
+} // namespace tervain
