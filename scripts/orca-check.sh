@@ -329,9 +329,9 @@ step "Alt+Right (forward to the row moved on to)" alt+Right
 echo
 echo "-- a path from the command line, handed over to the running window"
 from=$(log_size)
-QT_QPA_PLATFORM=xcb timeout 20 "$program" S.sheets.nets > "$work/handover.log" 2>&1 || true
+QT_QPA_PLATFORM=xcb timeout 20 "$program" S.shee.nets > "$work/handover.log" 2>&1 || true
 settle || true
-report "$from" "tervain S.sheets.nets"
+report "$from" "tervain S.shee.nets (names no member: the find box)"
 step "Escape" Escape
 
 echo

@@ -425,7 +425,7 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("count");
-        QTest::newRow("found by path") << QStringLiteral("S.sheets.nets") << QStringLiteral("1 found by path");
+        QTest::newRow("found by path") << QStringLiteral("S.shee.nets") << QStringLiteral("1 found by path");
         QTest::newRow("nothing found") << QStringLiteral("S.sheets.zzqq") << QStringLiteral("Nothing found");
     }
 
