@@ -139,6 +139,19 @@ void FindBox::Open()
     MeasureAhead();
 }
 
+// A query handed over from outside was never typed, so no pause tells the
+// result Enter would open: it follows the count the entry is read with.
+void FindBox::OpenWith(const QString& query)
+{
+    Entry->setText(query);
+    Open();
+    QTimer::singleShot(TypingPauseMs, this, [this, query] {
+        const int first = Results->CurrentRow();
+        if (isVisible() && Entry->hasFocus() && Entry->text() == query && Results->IsResult(first))
+            notice_->Say(Results->Spoken(first));
+    });
+}
+
 // Measuring every line of an index takes a few frames' time, better spent
 // a little at a time while the user starts to type than in one keystroke.
 void FindBox::MeasureAhead()
@@ -217,8 +230,10 @@ void FindBox::TellCount()
 void FindBox::Choose(int row)
 {
     const std::optional<NodeNumber> node = found_->NodeAt(row);
-    if (!node)
+    if (!node) {
+        TellNothingToChoose();
         return;
+    }
     hide();
     emit Chosen(*found_->Index(), *node);
 }
@@ -304,7 +319,17 @@ bool FindBox::MoveInResults(const QKeyEvent& key)
         notice_->Say(Results->Spoken(before));
     else if (moved)
         Results->AnnounceChosenFrom(*Entry);
+    else if (listsKey)
+        TellNothingToChoose();
     return moved || listsKey;
+}
+
+// A key that finds no result to go to or open tells why, rather than
+// sounding like a lost key.
+void FindBox::TellNothingToChoose()
+{
+    if (!Count->text().isEmpty())
+        notice_->Say(Count->text());
 }
 
 bool FindBox::eventFilter(QObject* watched, QEvent* event)

@@ -36,6 +36,8 @@ public:
 
     // Shows the box with the last query selected, so typing replaces it.
     void Open();
+    // Opens on a query from outside, such as a path that names no member.
+    void OpenWith(const QString& query);
     // Searches again, for a change of the box setting.
     void Refresh();
 
@@ -69,6 +71,7 @@ private:
     void MeasureAhead();
     bool Owns(const QWidget* widget) const;
     bool MoveInResults(const QKeyEvent& key);
+    void TellNothingToChoose();
 
     QWidget& over_;
     bool dismissing_ = false;

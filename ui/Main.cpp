@@ -411,8 +411,7 @@ void TMainForm::OpenAt(VersionFilter boxes, const std::string& path)
         return;
     }
     MakeFinder();
-    Finder->Entry->setText(QString::fromStdString(path));
-    Finder->Open();
+    Finder->OpenWith(QString::fromStdString(path));
 }
 
 void TMainForm::ClickBoxesTo(VersionFilter boxes)

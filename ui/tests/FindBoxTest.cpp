@@ -420,13 +420,18 @@ private slots:
     }
 
     // A path from outside opens the box with the count read with the entry,
-    // as it gets the focus; nothing tells it again.
+    // as it gets the focus; nothing tells it again, and the first result
+    // follows it.
     void aPathFromOutsideIsCountedOnce_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("count");
-        QTest::newRow("found by path") << QStringLiteral("S.shee.nets") << QStringLiteral("1 found by path");
-        QTest::newRow("nothing found") << QStringLiteral("S.sheets.zzqq") << QStringLiteral("Nothing found");
+        // Told once the count has been read with the entry: the result Enter would open.
+        QTest::addColumn<QStringList>("then");
+        QTest::newRow("found by path") << QStringLiteral("S.shee.nets") << QStringLiteral("1 found by path")
+                                       << QStringList{QStringLiteral("S.sheets.nets() [UL_NET], 1 of 1")};
+        QTest::newRow("nothing found") << QStringLiteral("S.sheets.zzqq") << QStringLiteral("Nothing found")
+                                       << QStringList{};
     }
 
     void aPathFromOutsideIsCountedOnce()
@@ -441,11 +446,12 @@ private slots:
         QCOMPARE(form->Finder->Count->text(), count);
         QCOMPARE(form->Finder->Entry->accessibleDescription(), count);
         QCOMPARE(told.count(), 0);
-        QCOMPARE(heard.Texts(), QStringList{});
+        QTEST(heard.Texts(), "then");
     }
 
     // At an end of the list, or with one result, a move that goes nowhere
-    // tells the current result again instead of nothing.
+    // tells the current result again instead of nothing; with no result at
+    // all, a move or Enter tells that nothing was found.
     void theEndsOfTheListRepeatTheResult_data()
     {
         QTest::addColumn<QString>("query");
@@ -468,6 +474,9 @@ private slots:
         QTest::newRow("Up with one result") << QStringLiteral("S.sheets.nets") << QList<int>{Qt::Key_Up}
                                             << QStringList{only};
         QTest::newRow("a move that moves") << QStringLiteral("drill") << QList<int>{Qt::Key_Down} << QStringList{};
+        const QStringList nothing{QStringLiteral("Nothing found")};
+        QTest::newRow("Down with nothing found") << QStringLiteral("zzqqxx") << QList<int>{Qt::Key_Down} << nothing;
+        QTest::newRow("Enter with nothing found") << QStringLiteral("zzqqxx") << QList<int>{Qt::Key_Return} << nothing;
     }
 
     void theEndsOfTheListRepeatTheResult()
