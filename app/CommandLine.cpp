@@ -89,7 +89,8 @@ CommandLine::CommandLine()
         "\n"
         "A PATH that names no member opens the find box with it instead.\n"
         "Exit status: 0 if all went well, 1 if --find found nothing, 2 for an\n"
-        "unknown --code PATH or a mistake on the command line."));
+        "unknown --code PATH, a mistake on the command line, output that cannot\n"
+        "be written, or no display to open the window on."));
     parser_.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")});
     parser_.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version and exit.")});
     parser_.addOption({QStringLiteral("code"),
@@ -162,14 +163,17 @@ Command CommandLine::Read(const QStringList& arguments)
     command.Ask.Path = text.toStdString();
     // As the find box reads a query: a path never starts or ends in white
     // space, but a paste or a selection often brings some along.
+    const QStringView what = command.What == Command::Action::Find ? u"QUERY" : u"PATH";
     if (command.What != Command::Action::Find) {
         command.Ask.Path = std::string(TrimmedQuery(command.Ask.Path));
         if (command.Ask.Path.empty() && (command.What == Command::Action::Code || !paths.isEmpty()))
             return Mistaken(QStringLiteral("PATH is empty"));
+    } else if (TrimmedQuery(command.Ask.Path).empty()) {
+        return Mistaken(QStringLiteral("QUERY is empty"));
     }
     if (!FitsARequest(command.Ask.Path)) {
-        return Mistaken(QStringLiteral("%1 must be one line of text, at most 64 KiB")
-                            .arg(command.What == Command::Action::Find ? u"QUERY" : u"PATH"));
+        return Mistaken(QStringLiteral("%1 '%2' must be one line of text without control characters, at most 64 KiB")
+                            .arg(what, Echoed(text)));
     }
     command.ForRunningWindow = command.What == Command::Action::Window && (!paths.isEmpty() || boxOptions > 0);
     return command;

@@ -2,6 +2,7 @@
 
 #include "EchoedText.h"
 #include "FindIndex.h"
+#include "MemberText.h"
 #include "PathLookup.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,11 @@ int PrintCode(const Request& request)
     }
     Print(stderr, QStringLiteral("tervain: no member '%1'\n").arg(EchoedUtf8(request.Path)));
     const FindIndex index(request.Boxes);
-    const std::vector<NodeNumber> found = index.Find(request.Path);
+    std::vector<NodeNumber> found = index.Find(request.Path);
+    // A whole line of --find's output, pasted with its type, is most likely
+    // meant by its path.
+    if (found.empty())
+        found = index.Find(PathPart(request.Path));
     if (!found.empty()) {
         Print(stderr, std::string("did you mean one of these?\n"));
         for (std::size_t i = 0; i < std::min(found.size(), Suggestions); ++i)

@@ -2,6 +2,7 @@
 
 #include "CodeText.h"
 #include "ItemPath.h"
+#include "MemberText.h"
 #include "PlainTree.h"
 
 #include <array>
@@ -121,6 +122,11 @@ private:
 std::optional<OutlinePlace> PlaceOfPath(std::span<const std::string_view> roots, const ChildrenOf& childrenOf,
                                         std::string_view path)
 {
+    // A root's line, as the find list shows it, names the root as its "B." does.
+    for (std::size_t root = 0; root < roots.size(); ++root) {
+        if (!path.empty() && PathPart(roots[root]) == path)
+            return OutlinePlace{{roots[root]}, {root}};
+    }
     if (std::optional<OutlinePlace> exact = PathWalk(roots, childrenOf, path, false).Found())
         return exact;
     return PathWalk(roots, childrenOf, path, true).Found();

@@ -26,8 +26,9 @@ struct OutlinePlace {
 // The node a path names: the first node in outline order whose copied path
 // is exactly this one; failing that, the one member whose copied path is
 // this one once every "()" and "[layer]" is left out ("S.sheets.nets" for
-// "S.sheets.nets()"), where exactly one path fits. Opens only the nodes on
-// the way, so it needs no index.
+// "S.sheets.nets()"), where exactly one path fits. A root is also named by
+// its line as the find list shows it, without its type ("board(B)"). Opens
+// only the nodes on the way, so it needs no index.
 std::optional<OutlinePlace> PlaceOfPath(VersionFilter filter, std::string_view path);
 
 // The same in any outline, given by its roots' texts and the children that

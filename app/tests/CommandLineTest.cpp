@@ -153,8 +153,12 @@ private slots:
             "  L.layers.color [5 -> Magenta]\n"
             "  S.layers.color [5 -> Magenta]\n"
             "  B.layers.color [5 -> Magenta]\n", 2);
+        // A whole line of --find pasted: the suggestions are for its path.
         row("code of a path with its type", {"--code", "B.signals.vias.drill [int: u]"}, "",
-            "tervain: no member 'B.signals.vias.drill [int: u]'\n", 2);
+            "tervain: no member 'B.signals.vias.drill [int: u]'\n"
+            "did you mean one of these?\n"
+            "  B.signals.vias.drill [int: u]\n", 2, true);
+        row("code of a root's line", {"--code", "board(B)"}, "board(B) {\n}\n", "", 0);
         row("a format character in a path is not echoed", {"--code", "B.\u202edrill"}, "",
             "tervain: no member 'B.?drill'\n", 2, true);
 
@@ -174,7 +178,6 @@ private slots:
         row("find dots as typed", {"--find", "..."}, "L.layers.number [int: 1 ... 255]\n", "", 0, true);
         row("find under Eagle 3", {"--eagle3-only", "--find", "diameter[layer]"}, "", "", 1);
         row("find nothing", {"--find", "qqqqq"}, "", "", 1);
-        row("find an empty query", {"--find", ""}, "", "", 1);
 
         row("help", {"--help"},
             "Usage: tervain [options] [PATH | tervain:PATH]\n"
@@ -190,7 +193,8 @@ private slots:
             "\n"
             "A PATH that names no member opens the find box with it instead.\n"
             "Exit status: 0 if all went well, 1 if --find found nothing, 2 for an\n"
-            "unknown --code PATH or a mistake on the command line.\n"
+            "unknown --code PATH, a mistake on the command line, output that cannot\n"
+            "be written, or no display to open the window on.\n"
             "\n"
             "Options:\n"
             "  -h, --help       Show this help and exit.\n"
@@ -233,14 +237,16 @@ private slots:
         row("code twice", {"--code", "B.", "--code=L."}, "", "tervain: --code given more than once\n" + Hint, 2);
         row("code and a path", {"--code", "B.", "L."}, "", "tervain: unexpected argument 'L.'\n" + Hint, 2);
         row("two paths", {"B.", "L.\x1b]2;x\x07"}, "", "tervain: unexpected argument 'L.?]2;x?'\n" + Hint, 2);
+        const QString plainLine = " must be one line of text without control characters, at most 64 KiB\n";
         row("a control character in a path", {"--code", "B.\x1b[2J"}, "",
-            "tervain: PATH must be one line of text, at most 64 KiB\n" + Hint, 2);
+            "tervain: PATH 'B.?[2J'" + plainLine + Hint, 2);
         row("a control character in a link", {"tervain:B.%1b%5b2J"}, "",
-            "tervain: PATH must be one line of text, at most 64 KiB\n" + Hint, 2);
-        row("a line break in a query", {"--find", "a\nb"}, "",
-            "tervain: QUERY must be one line of text, at most 64 KiB\n" + Hint, 2);
+            "tervain: PATH 'B.?[2J'" + plainLine + Hint, 2);
+        row("a line break in a query", {"--find", "a\nb"}, "", "tervain: QUERY 'a?b'" + plainLine + Hint, 2);
         row("a path too long", {QString(70000, u'x')}, "",
-            "tervain: PATH must be one line of text, at most 64 KiB\n" + Hint, 2);
+            "tervain: PATH '" + QString(200, u'x') + "...'" + plainLine + Hint, 2);
+        row("an empty query", {"--find", ""}, "", "tervain: QUERY is empty\n" + Hint, 2);
+        row("a query of blanks", {"--find", " \t "}, "", "tervain: QUERY is empty\n" + Hint, 2);
         row("a link without a path", {"tervain:"}, "", "tervain: no path in the link 'tervain:'\n" + Hint, 2);
         row("a link with a host", {"tervain://B.signals"}, "",
             "tervain: no path in the link 'tervain://B.signals'\n" + Hint, 2);

@@ -1,6 +1,7 @@
 #include "FindTestSupport.h"
 #include "ItemPath.h"
 #include "PathLookup.h"
+#include "MemberText.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +57,13 @@ TEST(PathLookup, EveryNodesPathCanBePastedBack)
             if (node % step != 0)
                 continue;
             ASSERT_EQ(CopiedPath(index, node), path);
+            const std::string line = index.ResultLine(node);
             if (index.Depth(node) > 0) {
-                const std::string line = index.ResultLine(node);
                 ASSERT_EQ(ClipboardText(line), path) << line;
                 ASSERT_EQ(FindPath(index, path), first.at(path)) << path;
+            } else {
+                // A root's line is its row; without the type it names the root too.
+                ASSERT_EQ(FindPath(index, PathPart(line)), node) << line;
             }
         }
     }
@@ -135,6 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathLookupExamples, testing::Values(
     Named{"L.", "library(L) [UL_LIBRARY]"},
     Named{"S.", "schematic(S) [UL_SCHEMATIC]"},
     Named{"B.", "board(B) [UL_BOARD]"},
+    // A root's line in the find list, without its type.
+    Named{"board(B)", "board(B) [UL_BOARD]"},
+    Named{"library(L)", "library(L) [UL_LIBRARY]"},
+    Named{"schematic(S)", "schematic(S) [UL_SCHEMATIC]"},
+    Named{"board(B) [UL_BOARD]", ""},
+    Named{"board", ""},
     // A list copies its path with the "()" its members' paths leave out.
     Named{"B.signals()", "B.signals() [UL_SIGNAL]"},
     // The tab before the type is no part of the path.
