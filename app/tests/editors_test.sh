@@ -12,17 +12,7 @@ source=$(cd "$here/../.." && pwd)
 source "$source/ui/tests/own_x_server.sh"
 logs+=("Emacs:emacs.log" "the window:window.log")
 
-failures=0
-passes=0
-check() { # name expected actual
-    if [ "$2" == "$3" ]; then
-        echo "ok   $1"
-        passes=$((passes + 1))
-    else
-        echo "FAIL $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$source/ui/tests/checks.sh"
 
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -93,5 +83,4 @@ if [ "$(windows | wc -l)" -eq 1 ]; then
     check "and shows the member under the cursor" "B.signals.vias.drill" "$(status_line_click "$window")"
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish_checks

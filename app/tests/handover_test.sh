@@ -15,17 +15,7 @@ logs+=("first window:window.log" "window after the kill:window2.log" "plain wind
       "window of the stopped window's caller:window4.log" "window beside a folder:window5.log"
       "window of another user:window6.log" "caller:client.err")
 
-failures=0
-passes=0
-check() { # name expected actual
-    if [ "$2" == "$3" ]; then
-        echo "ok   $1"
-        passes=$((passes + 1))
-    else
-        echo "FAIL $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$source/ui/tests/checks.sh"
 
 start_x_server
 export QT_QPA_PLATFORM=xcb
@@ -378,5 +368,4 @@ else
     echo "skip a folder made by another user (needs root, setpriv, and no $squat yet)"
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish_checks
