@@ -90,6 +90,9 @@ public:
     std::vector<Symbol> Symbols() const;
     // For "Show ... in Tervain": the member under offset.
     std::optional<MemberAt> MemberPathAt(std::size_t offset) const;
+    // The copied path of the node whose members complete at offset:
+    // "B.signals", or "B." for the board itself.
+    std::optional<std::string> NodeAt(std::size_t offset) const;
 
 private:
     struct Reading;

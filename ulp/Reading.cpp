@@ -1,0 +1,413 @@
+#include "Reading.h"
+
+#include "CodeNames.h"
+#include "MemberText.h"
+#include "Members.h"
+#include "Scanner.h"
+#include "TextRules.h"
+
+#include <array>
+#include <string>
+
+namespace tervain::ulp {
+namespace {
+
+// A statement that is still being read: a "{ ... }" block, or the one
+// statement a header ("if (...)", "B.signals(S)", "else") takes without
+// braces. A binding holds for the statement of its frame.
+struct Frame {
+    bool Block = false;
+    bool IfBody = false; // may go on with "else"
+    std::int32_t Binding = None;
+};
+
+// "board" of "board(B) [UL_BOARD]", for each root.
+constexpr std::array<std::string_view, RootItems.size()> RootWords = [] {
+    std::array<std::string_view, RootItems.size()> words;
+    for (std::size_t i = 0; i < RootItems.size(); ++i)
+        words[i] = CutAt(RootItems[i], "(");
+    return words;
+}();
+
+bool IsMark(const Token& token, char mark)
+{
+    return token.Kind == Piece::Mark && token.Mark == mark;
+}
+
+class Reader {
+public:
+    Reader(std::string_view text, VersionFilter filter, TextReading& out)
+        : text_(text), filter_(filter), scanner_(text, &out.Quiet), out_(out), tables_(filter)
+    {
+    }
+
+    void Run()
+    {
+        for (Token token = scanner_.Next(); token.Kind != Piece::End; token = scanner_.Next()) {
+            if (bodyNext_) {
+                bodyNext_ = false;
+                Push(IsMark(token, '{'), token.Begin);
+                if (IsMark(token, '{')) {
+                    Forget(token);
+                    continue;
+                }
+            }
+            Take(token);
+        }
+        while (!frames_.empty())
+            Pop(text_.size(), false);
+        if (bodyNext_ && body_.Binding != None)
+            out_.Bindings[static_cast<std::size_t>(body_.Binding)].Scope = {text_.size(), text_.size()};
+    }
+
+private:
+    std::string_view Spelled(const Token& token) const
+    {
+        return text_.substr(token.Begin, token.End - token.Begin);
+    }
+
+    // The token has been dealt with and ends any expression.
+    void Forget(const Token& token)
+    {
+        chainLive_ = false;
+        previous_ = token;
+    }
+
+    void Take(const Token& token)
+    {
+        if (token.Kind == Piece::Word) {
+            Word(token);
+        } else if (token.Kind != Piece::Mark) {
+            chainLive_ = false;
+        } else {
+            switch (token.Mark) {
+            case '.':
+                afterDot_ = chainLive_;
+                if (chainLive_ && chainNode_ != None && IsTypeNode(Text(chainNode_)))
+                    out_.Dots.push_back({token.Begin, chainNode_});
+                break;
+            case '(':
+                ++parens_;
+                chainLive_ = false;
+                break;
+            case ')':
+                if (parens_ > 0)
+                    --parens_;
+                if (headerOpen_ && parens_ == 0) {
+                    headerOpen_ = false;
+                    ExpectBody(None, headerIsIf_);
+                }
+                // "f(x).y" is no member of anything the reading knows.
+                chainLive_ = true;
+                chainNode_ = None;
+                break;
+            case ';':
+                chainLive_ = false;
+                // Inside "for (...;...;...)" a semicolon ends no statement.
+                if (headerOpen_ && parens_ > 0)
+                    break;
+                headerOpen_ = false;
+                parens_ = 0;
+                EndStatement(token.End);
+                break;
+            case '{':
+                parens_ = 0;
+                headerOpen_ = false;
+                chainLive_ = false;
+                Push(true, token.Begin);
+                break;
+            case '}':
+                parens_ = 0;
+                headerOpen_ = false;
+                chainLive_ = false;
+                CloseBlock(token);
+                break;
+            default:
+                chainLive_ = false;
+                break;
+            }
+        }
+        previous_ = token;
+    }
+
+    void Word(const Token& token)
+    {
+        const std::string_view word = Spelled(token);
+        if (IsMark(previous_, '.')) {
+            if (afterDot_ && chainNode_ != None) {
+                Member(token, word);
+            } else {
+                chainNode_ = None;
+                chainLive_ = true;
+            }
+            return;
+        }
+        chainBegin_ = token.Begin;
+        chainLive_ = true;
+        chainNode_ = None;
+        if (word == "if" || word == "for" || word == "while" || word == "switch") {
+            chainLive_ = false;
+            headerOpen_ = true;
+            headerIsIf_ = word == "if";
+            parens_ = 0;
+            return;
+        }
+        if (word == "else" || word == "do") {
+            chainLive_ = false;
+            ExpectBody(None, false);
+            return;
+        }
+        for (std::size_t i = 0; i < RootItems.size(); ++i) {
+            if (word == RootWords[i] && RootStatement(token, RootItems[i]))
+                return;
+        }
+        if (const std::int32_t binding = Bound(word); binding != None) {
+            out_.Places.push_back({{token.Begin, token.End}, binding, Use::Variable});
+            chainNode_ = out_.Bindings[static_cast<std::size_t>(binding)].Node;
+        }
+    }
+
+    // "board(B)": binds B to the root for the statement that follows.
+    bool RootStatement(const Token& keyword, std::string_view root)
+    {
+        Token variable;
+        if (!HeaderAhead(variable))
+            return false;
+        const auto binding = static_cast<std::int32_t>(out_.Bindings.size());
+        out_.Places.push_back({{keyword.Begin, keyword.End}, binding, Use::Root});
+        Bind(AddNode(root, None), keyword, variable);
+        return true;
+    }
+
+    void Member(const Token& token, std::string_view word)
+    {
+        const std::int32_t parent = chainNode_;
+        const std::string_view parentText = Text(parent);
+        chainNode_ = None;
+        if (!IsTypeNode(parentText))
+            return; // a plain value has no members
+        const std::vector<ulp::Member>& members = tables_.Of(parentText);
+        const Token next = scanner_.Peek();
+        const ulp::Member* member = FindMember(members, word, IsMark(next, '['));
+        if (!member) {
+            Unknown(token, word, parentText, members);
+            return;
+        }
+        const std::int32_t node = AddNode(member->Text, parent);
+        out_.Places.push_back({{token.Begin, token.End}, node, Use::Member});
+        Token variable;
+        if (member->Loop) {
+            if (HeaderAhead(variable)) {
+                Bind(node, {Piece::Word, 0, chainBegin_, token.End}, variable);
+                chainLive_ = false;
+            } else if (!IsMark(next, '(')) {
+                LoopAsValue(token, *member);
+            }
+            return;
+        }
+        if (IsMark(next, '(')) {
+            Report(token, Severity::Error,
+                   std::string(word) + (IsTypeNode(member->Text) ? " is an object member" : " is a value") +
+                       ", not a loop member");
+            if (HeaderAhead(variable))
+                ExpectBody(None, false);
+            return;
+        }
+        chainNode_ = node;
+    }
+
+    void LoopAsValue(const Token& token, const ulp::Member& member)
+    {
+        Variables variables;
+        for (const Frame& frame : frames_) {
+            if (frame.Binding != None)
+                variables.Reserve(out_.Bindings[static_cast<std::size_t>(frame.Binding)].Name);
+        }
+        const std::string_view expression = text_.substr(chainBegin_, previous_.Begin - chainBegin_);
+        Report(token, Severity::Error,
+               std::string(member.Word) + " is a loop member: " + std::string(expression) + "." +
+                   std::string(member.Word) + "(" + variables.Bind(TypeName(member.Text)) +
+                   ") { ... }");
+    }
+
+    void Unknown(const Token& token, std::string_view word, std::string_view parentText,
+                 const std::vector<ulp::Member>& members)
+    {
+        const std::string type(TypeOf(parentText));
+        if (filter_.Eagle3Only || filter_.Eagle4Only) {
+            for (const ChildLine& line : ChildLines(parentText, VersionFilter{false, false})) {
+                if (CodeWord(line.Text) == word && !LineVisible(line.Text, filter_)) {
+                    const bool eagle4 = Contains(line.Text, E4OnlyMarker);
+                    Report(token, Severity::Warning,
+                           type + " has \"" + std::string(word) + "\" only in Eagle " +
+                               (eagle4 ? "4" : "3"));
+                    return;
+                }
+            }
+        }
+        std::string message = type + " has no member \"" + std::string(word) + "\"";
+        const std::vector<std::string_view> near = NearNames(members, word);
+        for (std::size_t i = 0; i < near.size(); ++i) {
+            message += i == 0 ? "; did you mean " : i + 1 == near.size() ? " or " : ", ";
+            message += "\"" + std::string(near[i]) + "\"";
+        }
+        if (!near.empty())
+            message += "?";
+        Report(token, Severity::Error, std::move(message));
+    }
+
+    void Report(const Token& token, Severity level, std::string message)
+    {
+        out_.Problems.push_back({{token.Begin, token.End}, level, std::move(message)});
+    }
+
+    // "(S)" next: takes it and hands out S.
+    bool HeaderAhead(Token& variable)
+    {
+        Scanner ahead = scanner_.Lookahead();
+        if (!IsMark(ahead.Next(), '('))
+            return false;
+        variable = ahead.Next();
+        if (variable.Kind != Piece::Word || !IsMark(ahead.Next(), ')'))
+            return false;
+        scanner_.Next();
+        variable = scanner_.Next();
+        previous_ = scanner_.Next();
+        return true;
+    }
+
+    std::int32_t Bind(std::int32_t node, const Token& header, const Token& variable)
+    {
+        const auto index = static_cast<std::int32_t>(out_.Bindings.size());
+        Binding binding;
+        binding.Name = Spelled(variable);
+        binding.Node = node;
+        binding.Outer = Innermost();
+        binding.Header = {header.Begin, previous_.End};
+        binding.Variable = {variable.Begin, variable.End};
+        binding.Scope = {previous_.End, previous_.End};
+        out_.Bindings.push_back(binding);
+        out_.Places.push_back({binding.Variable, index, Use::Variable});
+        ExpectBody(index, false);
+        chainLive_ = false;
+        return index;
+    }
+
+    void ExpectBody(std::int32_t binding, bool ifBody)
+    {
+        bodyNext_ = true;
+        body_ = {false, ifBody, binding};
+    }
+
+    void Push(bool block, std::size_t begin)
+    {
+        Frame frame = body_;
+        body_ = {};
+        frame.Block = block;
+        if (frame.Binding != None)
+            out_.Bindings[static_cast<std::size_t>(frame.Binding)].Scope.Begin = begin;
+        frames_.push_back(frame);
+    }
+
+    Frame Pop(std::size_t end, bool closed)
+    {
+        const Frame frame = frames_.back();
+        frames_.pop_back();
+        if (frame.Binding != None) {
+            Binding& binding = out_.Bindings[static_cast<std::size_t>(frame.Binding)];
+            binding.Scope.End = end;
+            binding.Closed = closed;
+        }
+        return frame;
+    }
+
+    bool ElseNext() const
+    {
+        const Token next = scanner_.Peek();
+        return next.Kind == Piece::Word && Spelled(next) == "else";
+    }
+
+    // One statement has ended: so have the bodies waiting for just one.
+    void EndStatement(std::size_t end)
+    {
+        while (!frames_.empty() && !frames_.back().Block) {
+            if (Pop(end, true).IfBody && ElseNext())
+                return;
+        }
+    }
+
+    void CloseBlock(const Token& brace)
+    {
+        // Bodies still open inside the block end with it.
+        while (!frames_.empty() && !frames_.back().Block)
+            Pop(brace.Begin, true);
+        if (frames_.empty())
+            return; // a brace that closes nothing
+        if (Pop(brace.End, true).IfBody && ElseNext())
+            return;
+        EndStatement(brace.End);
+    }
+
+    std::int32_t Bound(std::string_view name) const
+    {
+        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
+            if (frame->Binding != None && out_.Bindings[static_cast<std::size_t>(frame->Binding)].Name == name)
+                return frame->Binding;
+        }
+        return None;
+    }
+
+    std::int32_t Innermost() const
+    {
+        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
+            if (frame->Binding != None)
+                return frame->Binding;
+        }
+        return None;
+    }
+
+    std::int32_t AddNode(std::string_view text, std::int32_t parent)
+    {
+        out_.Nodes.push_back({text, parent});
+        return static_cast<std::int32_t>(out_.Nodes.size() - 1);
+    }
+
+    std::string_view Text(std::int32_t node) const
+    {
+        return out_.Nodes[static_cast<std::size_t>(node)].Text;
+    }
+
+    std::string_view text_;
+    VersionFilter filter_;
+    Scanner scanner_;
+    TextReading& out_;
+    MemberTables tables_;
+    std::vector<Frame> frames_;
+    Token previous_;
+
+    std::size_t parens_ = 0;
+    // "if (", "for (", "while (", "switch (" waiting for their ")".
+    bool headerOpen_ = false;
+    bool headerIsIf_ = false;
+    // The next token begins the body of a header.
+    bool bodyNext_ = false;
+    Frame body_;
+
+    // The expression being read: where it began, and the node it has reached
+    // so far (None for one the reading does not know).
+    bool chainLive_ = false;
+    bool afterDot_ = false;
+    std::size_t chainBegin_ = 0;
+    std::int32_t chainNode_ = None;
+};
+
+} // namespace
+
+TextReading ReadProgram(std::string_view text, VersionFilter filter)
+{
+    TextReading reading;
+    Reader(text, filter, reading).Run();
+    return reading;
+}
+
+} // namespace tervain::ulp
