@@ -1,6 +1,7 @@
 #include "Terminal.h"
 
 #include "FindIndex.h"
+#include "LanguageServer.h"
 #include "PathLookup.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ int RunInTerminal(const Command& command, const CommandLine& commandLine)
         return PrintCode(command.Ask);
     case Command::Action::Find:
         return PrintFound(command.Ask);
+    case Command::Action::Lsp:
+        return RunLanguageServer(command.Ask.Boxes);
     case Command::Action::Help:
         Print(stdout, commandLine.HelpText());
         return 0;

@@ -364,7 +364,8 @@ Json Server::Execute(const Json& params)
         throw Error{ErrorCode::InvalidParams, "Invalid params: " + command + " takes one path"};
     if (!options_.Show)
         throw Error{ErrorCode::RequestFailed, "Request failed: this server cannot show paths"};
-    options_.Show(arguments[0].get<std::string>(), options_.Filter);
+    if (!options_.Show(arguments[0].get<std::string>(), options_.Filter))
+        throw Error{ErrorCode::RequestFailed, "Request failed: Tervain could not be started"};
     return nullptr;
 }
 

@@ -188,15 +188,20 @@ TEST(Protocol, ShowHandsThePathOverWithTheVersionSetting)
     std::vector<std::pair<std::string, VersionFilter>> shown;
     ServerOptions options;
     options.Filter = {true, false};
-    options.Show = [&](const std::string& path, VersionFilter filter) { shown.emplace_back(path, filter); };
+    options.Show = [&](const std::string& path, VersionFilter filter) {
+        shown.emplace_back(path, filter);
+        return path != "B.fails";
+    };
     const Session session =
         Serving({Initialize(1), Request(2, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"-x.y"}}}),
              Notification("workspace/didChangeConfiguration", {{"settings", {{"versions", "4"}}}}),
-             Request(3, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"B.signals"}}})},
+             Request(3, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"B.signals"}}}),
+             Request(4, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"B.fails"}}})},
             std::move(options));
-    ASSERT_EQ(session.Written.size(), 3u);
+    ASSERT_EQ(session.Written.size(), 4u);
+    EXPECT_EQ(Mismatch(session.Written[3], Failure(4, -32803)), "");
     EXPECT_EQ(Mismatch(session.Written[1], Result(2, nullptr)), "");
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].first, "-x.y");
     EXPECT_TRUE(shown[0].second.Eagle3Only && !shown[0].second.Eagle4Only);
     EXPECT_EQ(shown[1].first, "B.signals");
