@@ -1,11 +1,11 @@
 #pragma once
 
 // Drives the server as a client would: framed messages in, the framed
-// messages it writes read back, and replies compared with partial expected
-// JSON (only what the expected value names must be there, and equal).
+// messages it writes read back.
 
 #include "Framing.h"
 #include "Json.h"
+#include "PartialJson.h"
 #include "Serve.h"
 
 #include <gtest/gtest.h>
@@ -104,32 +104,6 @@ inline Session Serving(const std::vector<Json>& messages, ServerOptions options 
     for (const Json& message : messages)
         input += Framed(message);
     return Serving(input, std::move(options));
-}
-
-// Empty when actual has all that expected names; else where they differ.
-inline std::string Mismatch(const Json& actual, const Json& expected, const std::string& where = "")
-{
-    if (expected.is_object()) {
-        if (!actual.is_object())
-            return where + ": not an object in " + actual.dump();
-        for (const auto& [key, value] : expected.items()) {
-            if (!actual.contains(key))
-                return where + "/" + key + ": missing in " + actual.dump();
-            if (std::string found = Mismatch(actual.at(key), value, where + "/" + key); !found.empty())
-                return found;
-        }
-        return {};
-    }
-    if (expected.is_array()) {
-        if (!actual.is_array() || actual.size() != expected.size())
-            return where + ": " + actual.dump() + " is not like " + expected.dump();
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            if (std::string found = Mismatch(actual[i], expected[i], where + "/" + std::to_string(i)); !found.empty())
-                return found;
-        }
-        return {};
-    }
-    return actual == expected ? std::string() : where + ": " + actual.dump() + " instead of " + expected.dump();
 }
 
 } // namespace tervain::lsp::testing
