@@ -1,0 +1,51 @@
+-- Neovim 0.7 as a user sets it up from docs/editors.md: a client for .ulp
+-- buffers, then completion after "S.", hover on a member and the
+-- diagnostics, each written to standard output as Neovim itself turns them
+-- into what the user sees.
+local function say(line)
+  io.stdout:write(line, '\n')
+end
+
+vim.cmd('edit ' .. vim.fn.fnameescape(vim.env.PROBE_FILE))
+vim.bo.filetype = 'ulp'
+local id = vim.lsp.start_client({
+  name = 'tervain',
+  cmd = { 'tervain', '--lsp' },
+  root_dir = vim.fn.getcwd(),
+})
+vim.lsp.buf_attach_client(0, id)
+vim.wait(10000, function()
+  local client = vim.lsp.get_client_by_id(id)
+  return client ~= nil and client.initialized
+end)
+vim.wait(10000, function() return #vim.diagnostic.get(0) > 0 end)
+
+local uri = vim.uri_from_bufnr(0)
+local function at(line, character)
+  return { textDocument = { uri = uri }, position = { line = line, character = character } }
+end
+
+-- Line 3 ends in "S." (0-based line numbers).
+local line = vim.api.nvim_buf_get_lines(0, 3, 4, false)[1]
+local replies = vim.lsp.buf_request_sync(0, 'textDocument/completion', at(3, #line), 10000)
+for _, reply in pairs(replies or {}) do
+  local items = vim.lsp.util.text_document_completion_list_to_complete_items(reply.result, '')
+  for _, item in ipairs(items) do
+    say('completion ' .. item.abbr .. ' | ' .. item.kind .. ' | ' .. (item.menu or '') .. ' | inserts ' .. item.word)
+  end
+end
+
+-- Line 2 is "    S.vias(V) { V.drill; V.dril; }": hover on "drill".
+local hovers = vim.lsp.buf_request_sync(0, 'textDocument/hover', at(2, 22), 10000)
+for _, reply in pairs(hovers or {}) do
+  if reply.result then
+    local lines = vim.lsp.util.convert_input_to_markdown_lines(reply.result.contents)
+    say('hover ' .. table.concat(lines, ' '))
+  end
+end
+
+for _, diagnostic in ipairs(vim.diagnostic.get(0)) do
+  say(string.format('diagnostic %d:%d %s', diagnostic.lnum, diagnostic.col, diagnostic.message))
+end
+vim.lsp.stop_client(id)
+vim.cmd('qa!')

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# `tervain --lsp` in editors no one here wrote, driven headless as
+# docs/editors.md sets them up: Neovim 0.7 and Emacs with eglot complete
+# after "S.", show the path on hover and report a misspelled member.
+set -euo pipefail
+
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin" "$work/home"
+ln -s "$(readlink -f "$program")" "$work/bin/tervain"
+cp "$here/editors/signals.ulp" "$work/signals.ulp"
+export PATH="$work/bin:$PATH" HOME="$work/home" PROBE_FILE="$work/signals.ulp"
+unset DISPLAY WAYLAND_DISPLAY
+cd "$work"
+
+failures=0
+expect() { # editor output line: a whole line, or with "*" at either end a part of one
+    local pattern=$3 flags=-qxF
+    case $pattern in \** | *\*) pattern=${pattern#\*}; pattern=${pattern%\*}; flags=-qF ;; esac
+    if grep $flags -- "$pattern" <<< "$2"; then
+        echo "ok   $1: $3"
+    else
+        echo "FAIL $1: no line [$3]"
+        failures=$((failures + 1))
+    fi
+}
+
+nvim_out=$(timeout 60 nvim --headless -n -u NONE -c "luafile $here/editors/probe.lua" 2> "$work/nvim.log" || true)
+echo "--- Neovim"; echo "$nvim_out"
+expect Neovim "$nvim_out" "completion name | Field | string | inserts name"
+expect Neovim "$nvim_out" "completion vias | Method | UL_VIA | inserts vias(V) { }"
+expect Neovim "$nvim_out" "completion class | Struct | UL_CLASS | inserts class"
+expect Neovim "$nvim_out" '*B.signals.vias.drill*'
+expect Neovim "$nvim_out" 'diagnostic 2:27 *'
+expect Neovim "$nvim_out" '*did you mean "drill"?'
+
+emacs_out=$(timeout 60 emacs --batch -l "$here/editors/probe.el" 2> "$work/emacs.log" || true)
+echo "--- Emacs"; echo "$emacs_out"
+expect Emacs "$emacs_out" "completion name"
+expect Emacs "$emacs_out" "completion vias"
+expect Emacs "$emacs_out" '*B.signals.vias.drill*'
+expect Emacs "$emacs_out" '*did you mean "drill"?'
+
+if [ "$failures" -gt 0 ]; then
+    echo "--- Neovim's log"; cat "$work/nvim.log"
+    echo "--- Emacs's log"; cat "$work/emacs.log"
+    exit 1
+fi
