@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# `tervain --lsp` in editors no one here wrote, driven headless as
-# docs/editors.md sets them up: Neovim 0.7 and Emacs with eglot complete
-# after "S.", show the path on hover and report a misspelled member.
+# `tervain --lsp` in editors no one here wrote, driven headless with the
+# lines docs/editors.md gives for them: Neovim 0.7 and Emacs with eglot
+# complete after "S.", show the path on hover and report a misspelled member.
 set -euo pipefail
 
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
+docs=$here/../../docs/editors.md
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin" "$work/home"
@@ -14,6 +15,16 @@ cp "$here/editors/signals.ulp" "$work/signals.ulp"
 export PATH="$work/bin:$PATH" HOME="$work/home" PROBE_FILE="$work/signals.ulp"
 unset DISPLAY WAYLAND_DISPLAY
 cd "$work"
+
+# The first code block under a heading of docs/editors.md, as a user copies it.
+block() { # heading
+    awk -v heading="$1" '$0 == heading { found = 1; next }
+        found && /^```/ { if (inside) exit; inside = 1; next }
+        inside { print }' "$docs"
+}
+block "## Neovim 0.7" > init.lua
+block "## Emacs with eglot" > init.el
+[ -s init.lua ] && [ -s init.el ] || { echo "FAIL no Neovim or Emacs lines in $docs"; exit 1; }
 
 failures=0
 expect() { # editor output line: a whole line, or with "*" at either end a part of one
@@ -27,7 +38,7 @@ expect() { # editor output line: a whole line, or with "*" at either end a part 
     fi
 }
 
-nvim_out=$(timeout 60 nvim --headless -n -u NONE -c "luafile $here/editors/probe.lua" 2> "$work/nvim.log" || true)
+nvim_out=$(timeout 60 nvim --headless -n -u init.lua -c "luafile $here/editors/probe.lua" 2> "$work/nvim.log" || true)
 echo "--- Neovim"; echo "$nvim_out"
 expect Neovim "$nvim_out" "completion name | Field | string | inserts name"
 expect Neovim "$nvim_out" "completion vias | Method | UL_VIA | inserts vias(V) { }"
@@ -36,7 +47,7 @@ expect Neovim "$nvim_out" '*B.signals.vias.drill*'
 expect Neovim "$nvim_out" 'diagnostic 2:27 *'
 expect Neovim "$nvim_out" '*did you mean "drill"?'
 
-emacs_out=$(timeout 60 emacs --batch -l "$here/editors/probe.el" 2> "$work/emacs.log" || true)
+emacs_out=$(timeout 60 emacs --batch -l ./init.el -l "$here/editors/probe.el" 2> "$work/emacs.log" || true)
 echo "--- Emacs"; echo "$emacs_out"
 expect Emacs "$emacs_out" "completion name"
 expect Emacs "$emacs_out" "completion vias"

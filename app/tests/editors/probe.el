@@ -1,21 +1,13 @@
-;;; probe.el --- Emacs with eglot as a user sets it up from docs/editors.md
-;; Opens PROBE_FILE, completes at the end of its fourth line ("S.") through
+;;; probe.el --- Emacs with eglot and the lines docs/editors.md gives for init.el
+;; Opens PROBE_FILE (its first command starts eglot, as eglot-ensure waits
+;; for one), completes at the end of its fourth line ("S.") through
 ;; eglot's own completion-at-point, asks for hover on line 3's "drill", and
 ;; prints what it got on standard output, one line each.
-(require 'package)
-(package-initialize)
-(require 'eglot)
-
-(define-derived-mode ulp-mode prog-mode "ULP")
-(add-to-list 'auto-mode-alist '("\\.ulp\\'" . ulp-mode))
-(add-to-list 'eglot-server-programs '(ulp-mode . ("tervain" "--lsp")))
-
 (defun probe-say (format-string &rest arguments)
   (princ (concat (replace-regexp-in-string "\n+" " " (apply #'format format-string arguments)) "\n")))
 
 (find-file (getenv "PROBE_FILE"))
-(ulp-mode)
-(apply #'eglot (eglot--guess-contact))
+(run-hooks 'post-command-hook)
 (let ((waited 0))
   (while (and (not (eglot-current-server)) (< waited 100))
     (accept-process-output nil 0.1)

@@ -1,5 +1,5 @@
--- Neovim 0.7 as a user sets it up from docs/editors.md: a client for .ulp
--- buffers, then completion after "S.", hover on a member and the
+-- Neovim 0.7 with the lines docs/editors.md gives as its init.lua: a .ulp
+-- file opened, then completion after "S.", hover on a member and the
 -- diagnostics, each written to standard output as Neovim itself turns them
 -- into what the user sees.
 local function say(line)
@@ -7,18 +7,15 @@ local function say(line)
 end
 
 vim.cmd('edit ' .. vim.fn.fnameescape(vim.env.PROBE_FILE))
-vim.bo.filetype = 'ulp'
-local id = vim.lsp.start_client({
-  name = 'tervain',
-  cmd = { 'tervain', '--lsp' },
-  root_dir = vim.fn.getcwd(),
-})
-vim.lsp.buf_attach_client(0, id)
 vim.wait(10000, function()
-  local client = vim.lsp.get_client_by_id(id)
-  return client ~= nil and client.initialized
+  local clients = vim.lsp.buf_get_clients(0)
+  return next(clients) ~= nil and clients[next(clients)].initialized
 end)
 vim.wait(10000, function() return #vim.diagnostic.get(0) > 0 end)
+if next(vim.lsp.buf_get_clients(0)) == nil then
+  say('no client')
+  vim.cmd('cquit')
+end
 
 local uri = vim.uri_from_bufnr(0)
 local function at(line, character)
@@ -47,5 +44,5 @@ end
 for _, diagnostic in ipairs(vim.diagnostic.get(0)) do
   say(string.format('diagnostic %d:%d %s', diagnostic.lnum, diagnostic.col, diagnostic.message))
 end
-vim.lsp.stop_client(id)
+vim.lsp.stop_client(vim.lsp.get_active_clients())
 vim.cmd('qa!')
