@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <ext/stdio_filebuf.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -39,9 +40,11 @@ bool ShowInTervain(const std::string& path, VersionFilter boxes)
 int RunLanguageServer(VersionFilter boxes)
 {
     // The client reads standard output as the protocol stream: it gets a
-    // descriptor of its own, and whatever else anything prints to standard
-    // output goes to the log on standard error instead.
-    const int protocol = ::dup(STDOUT_FILENO);
+    // descriptor of its own, which no program started from here inherits
+    // (a window left open would keep the stream from ever ending), and
+    // whatever else anything prints to standard output goes to the log on
+    // standard error instead.
+    const int protocol = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (protocol < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
         std::cerr << "tervain: cannot keep the protocol stream apart\n";
         return 2;
