@@ -271,6 +271,18 @@ std::vector<Symbol> Program::Symbols() const
 {
     const Reading& r = *reading_;
     const std::vector<Binding>& bindings = r.Read.Bindings;
+    // Statements nested deeper than any real program's go in at the deepest
+    // level kept, so that no reader of the outline recurses without end.
+    constexpr std::size_t DeepestLevel = 64;
+    std::vector<std::int32_t> holder(bindings.size(), None);
+    std::vector<std::size_t> level(bindings.size(), 0);
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        std::int32_t outer = bindings[i].Outer;
+        if (outer != None && level[static_cast<std::size_t>(outer)] + 1 >= DeepestLevel)
+            outer = holder[static_cast<std::size_t>(outer)];
+        holder[i] = outer;
+        level[i] = outer == None ? 0 : level[static_cast<std::size_t>(outer)] + 1;
+    }
     std::vector<Symbol> symbols(bindings.size());
     std::vector<Symbol> top;
     // Backwards, so that each statement has all its children by the time
@@ -286,10 +298,10 @@ std::vector<Symbol> Program::Symbols() const
             symbol.Detail += ", " + r.PathOf(binding.Node);
         symbol.Span = {binding.Header.Begin, std::max(binding.Scope.End, binding.Header.End)};
         symbol.Selection = binding.Variable;
-        if (binding.Outer == None)
+        if (holder[i] == None)
             top.push_back(std::move(symbol));
         else
-            symbols[static_cast<std::size_t>(binding.Outer)].Children.push_back(std::move(symbol));
+            symbols[static_cast<std::size_t>(holder[i])].Children.push_back(std::move(symbol));
     }
     std::reverse(top.begin(), top.end());
     return top;

@@ -12,6 +12,8 @@
 namespace tervain::ulp {
 namespace {
 
+constexpr std::size_t DeepestBinding = 256;
+
 // A statement that is still being read: a "{ ... }" block, or the one
 // statement a header ("if (...)", "B.signals(S)", "else") takes without
 // braces. A binding holds for the statement of its frame.
@@ -173,8 +175,9 @@ private:
         Token variable;
         if (!HeaderAhead(variable))
             return false;
-        const auto binding = static_cast<std::int32_t>(out_.Bindings.size());
-        out_.Places.push_back({{keyword.Begin, keyword.End}, binding, Use::Root});
+        if (active_.size() < DeepestBinding)
+            out_.Places.push_back({{keyword.Begin, keyword.End},
+                                   static_cast<std::int32_t>(out_.Bindings.size()), Use::Root});
         Bind(AddNode(root, None), keyword, variable);
         return true;
     }
@@ -219,10 +222,8 @@ private:
     void LoopAsValue(const Token& token, const ulp::Member& member)
     {
         Variables variables;
-        for (const Frame& frame : frames_) {
-            if (frame.Binding != None)
-                variables.Reserve(out_.Bindings[static_cast<std::size_t>(frame.Binding)].Name);
-        }
+        for (std::int32_t binding : active_)
+            variables.Reserve(out_.Bindings[static_cast<std::size_t>(binding)].Name);
         const std::string_view expression = text_.substr(chainBegin_, previous_.Begin - chainBegin_);
         Report(token, Severity::Error,
                std::string(member.Word) + " is a loop member: " + std::string(expression) + "." +
@@ -276,8 +277,15 @@ private:
         return true;
     }
 
-    std::int32_t Bind(std::int32_t node, const Token& header, const Token& variable)
+    // Binds nothing below DeepestBinding loops, where it would only make
+    // every name cost as much as the loops around it.
+    void Bind(std::int32_t node, const Token& header, const Token& variable)
     {
+        chainLive_ = false;
+        if (active_.size() >= DeepestBinding) {
+            ExpectBody(None, false);
+            return;
+        }
         const auto index = static_cast<std::int32_t>(out_.Bindings.size());
         Binding binding;
         binding.Name = Spelled(variable);
@@ -289,8 +297,6 @@ private:
         out_.Bindings.push_back(binding);
         out_.Places.push_back({binding.Variable, index, Use::Variable});
         ExpectBody(index, false);
-        chainLive_ = false;
-        return index;
     }
 
     void ExpectBody(std::int32_t binding, bool ifBody)
@@ -304,8 +310,10 @@ private:
         Frame frame = body_;
         body_ = {};
         frame.Block = block;
-        if (frame.Binding != None)
+        if (frame.Binding != None) {
             out_.Bindings[static_cast<std::size_t>(frame.Binding)].Scope.Begin = begin;
+            active_.push_back(frame.Binding);
+        }
         frames_.push_back(frame);
     }
 
@@ -314,6 +322,7 @@ private:
         const Frame frame = frames_.back();
         frames_.pop_back();
         if (frame.Binding != None) {
+            active_.pop_back();
             Binding& binding = out_.Bindings[static_cast<std::size_t>(frame.Binding)];
             binding.Scope.End = end;
             binding.Closed = closed;
@@ -350,20 +359,16 @@ private:
 
     std::int32_t Bound(std::string_view name) const
     {
-        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
-            if (frame->Binding != None && out_.Bindings[static_cast<std::size_t>(frame->Binding)].Name == name)
-                return frame->Binding;
+        for (auto binding = active_.rbegin(); binding != active_.rend(); ++binding) {
+            if (out_.Bindings[static_cast<std::size_t>(*binding)].Name == name)
+                return *binding;
         }
         return None;
     }
 
     std::int32_t Innermost() const
     {
-        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
-            if (frame->Binding != None)
-                return frame->Binding;
-        }
-        return None;
+        return active_.empty() ? None : active_.back();
     }
 
     std::int32_t AddNode(std::string_view text, std::int32_t parent)
@@ -383,6 +388,8 @@ private:
     TextReading& out_;
     MemberTables tables_;
     std::vector<Frame> frames_;
+    // The bindings of the frames, outermost first.
+    std::vector<std::int32_t> active_;
     Token previous_;
 
     std::size_t parens_ = 0;
