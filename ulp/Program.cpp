@@ -60,9 +60,9 @@ struct Program::Reading {
 
     bool Quiet(std::size_t offset) const
     {
-        const std::vector<Range>& quiet = Read.Quiet;
+        const std::vector<Stretch>& quiet = Read.Quiet;
         auto after = std::upper_bound(quiet.begin(), quiet.end(), offset,
-                                      [](std::size_t at, const Range& r) { return at <= r.Begin; });
+                                      [](std::size_t at, const Stretch& r) { return at <= r.Begin; });
         return after != quiet.begin() && offset < std::prev(after)->End;
     }
 
@@ -239,16 +239,16 @@ std::optional<Hover> Program::HoverAt(std::size_t offset) const
     switch (place->Kind) {
     case Use::Member: {
         const Node& node = r.NodeOf(place->Index);
-        return Hover{r.Describe(node.Parent, node.Text), place->Span};
+        return Hover{r.Describe(node.Parent, node.Text), place->Span.Whole()};
     }
     case Use::Variable: {
         const Binding& binding = r.BindingOf(place->Index);
-        return Hover{r.DescribeVariable(binding), place->Span};
+        return Hover{r.DescribeVariable(binding), place->Span.Whole()};
     }
     case Use::Root: {
         const std::string_view root = r.NodeOf(r.BindingOf(place->Index).Node).Text;
         return Hover{"`" + std::string(MemberName(root)) + "`: " + std::string(TypeOf(root)),
-                     place->Span};
+                     place->Span.Whole()};
     }
     }
     return std::nullopt;
@@ -316,7 +316,7 @@ std::optional<MemberAt> Program::MemberPathAt(std::size_t offset) const
     const std::int32_t node = place->Kind == Use::Member ? place->Index : r.BindingOf(place->Index).Node;
     if (r.NodeOf(node).Parent == None)
         return std::nullopt;
-    return MemberAt{r.PathOf(node), place->Span};
+    return MemberAt{r.PathOf(node), place->Span.Whole()};
 }
 
 std::optional<std::string> Program::NodeAt(std::size_t offset) const

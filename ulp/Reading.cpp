@@ -6,6 +6,7 @@
 #include "Scanner.h"
 #include "TextRules.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -31,6 +32,17 @@ constexpr std::array<std::string_view, RootItems.size()> RootWords = [] {
     return words;
 }();
 
+// A quick test that lets most names skip the keyword comparisons: every
+// keyword and root statement the reading knows starts with a lower-case
+// letter and is two to nine letters long.
+constexpr bool MayBeKeyword(std::string_view word)
+{
+    return word.size() >= 2 && word.size() <= 9 && word[0] >= 'a' && word[0] <= 'z' &&
+           std::string_view("bdefilsw").find(word[0]) != std::string_view::npos;
+}
+
+static_assert(std::all_of(RootWords.begin(), RootWords.end(), MayBeKeyword));
+
 bool IsMark(const Token& token, char mark)
 {
     return token.Kind == Piece::Mark && token.Mark == mark;
@@ -39,8 +51,13 @@ bool IsMark(const Token& token, char mark)
 class Reader {
 public:
     Reader(std::string_view text, VersionFilter filter, TextReading& out)
-        : text_(text), filter_(filter), scanner_(text, &out.Quiet), out_(out), tables_(filter)
+        : text_(text.substr(0, MaxReadLength)), filter_(filter), scanner_(text_, &out.Quiet), out_(out),
+          tables_(filter)
     {
+        // Guesses from typical programs, so the lists seldom grow by copying.
+        out_.Places.reserve(text_.size() / 24);
+        out_.Quiet.reserve(text_.size() / 48);
+        out_.Dots.reserve(text_.size() / 32);
     }
 
     void Run()
@@ -85,8 +102,8 @@ private:
             switch (token.Mark) {
             case '.':
                 afterDot_ = chainLive_;
-                if (chainLive_ && chainNode_ != None && IsTypeNode(Text(chainNode_)))
-                    out_.Dots.push_back({token.Begin, chainNode_});
+                if (chainLive_ && chainNode_ != None && NodeAt(chainNode_).HasMembers)
+                    out_.Dots.push_back({static_cast<std::uint32_t>(token.Begin), chainNode_});
                 break;
             case '(':
                 ++parens_;
@@ -147,6 +164,14 @@ private:
         chainBegin_ = token.Begin;
         chainLive_ = true;
         chainNode_ = None;
+        if (MayBeKeyword(word))
+            Keyword(token, word);
+        else
+            Name(token, word);
+    }
+
+    void Keyword(const Token& token, std::string_view word)
+    {
         if (word == "if" || word == "for" || word == "while" || word == "switch") {
             chainLive_ = false;
             headerOpen_ = true;
@@ -163,8 +188,14 @@ private:
             if (word == RootWords[i] && RootStatement(token, RootItems[i]))
                 return;
         }
+        Name(token, word);
+    }
+
+    // A name that may be a loop variable.
+    void Name(const Token& token, std::string_view word)
+    {
         if (const std::int32_t binding = Bound(word); binding != None) {
-            out_.Places.push_back({{token.Begin, token.End}, binding, Use::Variable});
+            out_.Places.push_back({SpanOf(token), binding, Use::Variable});
             chainNode_ = out_.Bindings[static_cast<std::size_t>(binding)].Node;
         }
     }
@@ -176,39 +207,37 @@ private:
         if (!HeaderAhead(variable))
             return false;
         if (active_.size() < DeepestBinding)
-            out_.Places.push_back({{keyword.Begin, keyword.End},
-                                   static_cast<std::int32_t>(out_.Bindings.size()), Use::Root});
-        Bind(AddNode(root, None), keyword, variable);
+            out_.Places.push_back({SpanOf(keyword), static_cast<std::int32_t>(out_.Bindings.size()), Use::Root});
+        Bind(Child(None, root), keyword, variable);
         return true;
     }
 
     void Member(const Token& token, std::string_view word)
     {
         const std::int32_t parent = chainNode_;
-        const std::string_view parentText = Text(parent);
         chainNode_ = None;
-        if (!IsTypeNode(parentText))
+        if (!NodeAt(parent).HasMembers)
             return; // a plain value has no members
-        const std::vector<ulp::Member>& members = tables_.Of(parentText);
-        const Token next = scanner_.Peek();
-        const ulp::Member* member = FindMember(members, word, IsMark(next, '['));
+        const std::vector<ulp::Member>& members = MembersOf(parent);
+        const char next = NextChar(token.End);
+        const ulp::Member* member = FindMember(members, word, next == '[');
         if (!member) {
-            Unknown(token, word, parentText, members);
+            Unknown(token, word, Text(parent), members);
             return;
         }
-        const std::int32_t node = AddNode(member->Text, parent);
-        out_.Places.push_back({{token.Begin, token.End}, node, Use::Member});
+        const std::int32_t node = Child(parent, member->Text);
+        out_.Places.push_back({SpanOf(token), node, Use::Member});
         Token variable;
         if (member->Loop) {
             if (HeaderAhead(variable)) {
                 Bind(node, {Piece::Word, 0, chainBegin_, token.End}, variable);
                 chainLive_ = false;
-            } else if (!IsMark(next, '(')) {
+            } else if (next != '(') {
                 LoopAsValue(token, *member);
             }
             return;
         }
-        if (IsMark(next, '(')) {
+        if (next == '(') {
             Report(token, Severity::Error,
                    std::string(word) + (IsTypeNode(member->Text) ? " is an object member" : " is a value") +
                        ", not a loop member");
@@ -262,6 +291,19 @@ private:
         out_.Problems.push_back({{token.Begin, token.End}, level, std::move(message)});
     }
 
+    static Stretch SpanOf(const Token& token)
+    {
+        return {static_cast<std::uint32_t>(token.Begin), static_cast<std::uint32_t>(token.End)};
+    }
+
+    // The first character after blanks from offset on, or none at the end.
+    char NextChar(std::size_t offset) const
+    {
+        while (offset < text_.size() && (text_[offset] == ' ' || text_[offset] == '\t'))
+            ++offset;
+        return offset < text_.size() ? text_[offset] : '\0';
+    }
+
     // "(S)" next: takes it and hands out S.
     bool HeaderAhead(Token& variable)
     {
@@ -295,7 +337,7 @@ private:
         binding.Variable = {variable.Begin, variable.End};
         binding.Scope = {previous_.End, previous_.End};
         out_.Bindings.push_back(binding);
-        out_.Places.push_back({binding.Variable, index, Use::Variable});
+        out_.Places.push_back({SpanOf(variable), index, Use::Variable});
         ExpectBody(index, false);
     }
 
@@ -371,15 +413,34 @@ private:
         return active_.empty() ? None : active_.back();
     }
 
-    std::int32_t AddNode(std::string_view text, std::int32_t parent)
+    // The node with this text below parent (a root for None), kept once.
+    std::int32_t Child(std::int32_t parent, std::string_view text)
     {
-        out_.Nodes.push_back({text, parent});
-        return static_cast<std::int32_t>(out_.Nodes.size() - 1);
+        std::int32_t& first = parent == None ? firstRoot_ : NodeAt(parent).FirstChild;
+        for (std::int32_t child = first; child != None; child = NodeAt(child).NextSibling) {
+            const std::string_view known = NodeAt(child).Text;
+            if (known.data() == text.data() && known.size() == text.size())
+                return child;
+        }
+        const auto added = static_cast<std::int32_t>(out_.Nodes.size());
+        // first may point into the list about to grow.
+        const std::int32_t next = first;
+        first = added;
+        out_.Nodes.push_back({text, parent, None, next, IsTypeNode(text)});
+        members_.push_back(nullptr);
+        return added;
     }
 
-    std::string_view Text(std::int32_t node) const
+    Node& NodeAt(std::int32_t node) { return out_.Nodes[static_cast<std::size_t>(node)]; }
+    const Node& NodeAt(std::int32_t node) const { return out_.Nodes[static_cast<std::size_t>(node)]; }
+    std::string_view Text(std::int32_t node) const { return NodeAt(node).Text; }
+
+    const std::vector<ulp::Member>& MembersOf(std::int32_t node)
     {
-        return out_.Nodes[static_cast<std::size_t>(node)].Text;
+        const std::vector<ulp::Member>*& members = members_[static_cast<std::size_t>(node)];
+        if (!members)
+            members = &tables_.Of(Text(node));
+        return *members;
     }
 
     std::string_view text_;
@@ -387,6 +448,9 @@ private:
     Scanner scanner_;
     TextReading& out_;
     MemberTables tables_;
+    // Each node's members once asked for, by node.
+    std::vector<const std::vector<ulp::Member>*> members_;
+    std::int32_t firstRoot_ = None;
     std::vector<Frame> frames_;
     // The bindings of the frames, outermost first.
     std::vector<std::int32_t> active_;
@@ -404,7 +468,7 @@ private:
     // so far (None for one the reading does not know).
     bool chainLive_ = false;
     bool afterDot_ = false;
-    std::size_t chainBegin_ = 0;
+    std::uint32_t chainBegin_ = 0;
     std::int32_t chainNode_ = None;
 };
 
