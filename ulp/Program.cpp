@@ -52,8 +52,8 @@ struct Program::Reading {
 
     std::string DescribeVariable(const Binding& binding) const
     {
-        const std::string_view header(Text.data() + binding.Header.Begin,
-                                      binding.Header.End - binding.Header.Begin);
+        const std::string_view header =
+            std::string_view(Text).substr(binding.Header.Begin, binding.Header.End - binding.Header.Begin);
         return std::string(binding.Name) + ": " + std::string(TypeOf(NodeOf(binding.Node).Text)) +
                ", from " + std::string(header);
     }
@@ -105,18 +105,28 @@ struct Program::Reading {
         return offset;
     }
 
-    // The node after whose "." offset completes; None for none the reading knows.
+    // The node after whose "." offset completes: that of the name just
+    // before the dot, if the reading knows it and it has members. A list
+    // member there is not a value, so it has none.
     std::int32_t DotNode(std::size_t offset) const
     {
         if (offset > Text.size() || Quiet(offset))
             return None;
-        const std::size_t start = WordStart(offset);
-        if (start == 0 || Text[start - 1] != '.')
+        std::size_t before = WordStart(offset);
+        if (before == 0 || Text[before - 1] != '.')
             return None;
-        const std::vector<Dot>& dots = Read.Dots;
-        auto dot = std::lower_bound(dots.begin(), dots.end(), start - 1,
-                                    [](const Dot& d, std::size_t at) { return d.Offset < at; });
-        return dot != dots.end() && dot->Offset == start - 1 ? dot->Node : None;
+        --before;
+        while (before > 0 && (Text[before - 1] == ' ' || Text[before - 1] == '\t'))
+            --before;
+        const std::vector<Place>& places = Read.Places;
+        auto place = std::lower_bound(places.begin(), places.end(), before,
+                                      [](const Place& p, std::size_t at) { return p.Span.End < at; });
+        if (place == places.end() || place->Span.End != before || place->Kind == Use::Root)
+            return None;
+        const std::int32_t node = place->Kind == Use::Member ? place->Index : BindingOf(place->Index).Node;
+        if (!NodeOf(node).HasMembers || (place->Kind == Use::Member && IsLoop(NodeOf(node).Text)))
+            return None;
+        return node;
     }
 
     Variables VariablesAt(std::size_t offset) const
@@ -264,7 +274,7 @@ std::optional<Range> Program::DefinitionAt(std::size_t offset) const
     const Place* place = reading_->PlaceAt(offset);
     if (!place || place->Kind != Use::Variable)
         return std::nullopt;
-    return reading_->BindingOf(place->Index).Variable;
+    return reading_->BindingOf(place->Index).Variable.Whole();
 }
 
 std::vector<Symbol> Program::Symbols() const
@@ -297,7 +307,7 @@ std::vector<Symbol> Program::Symbols() const
         if (node.Parent != None)
             symbol.Detail += ", " + r.PathOf(binding.Node);
         symbol.Span = {binding.Header.Begin, std::max(binding.Scope.End, binding.Header.End)};
-        symbol.Selection = binding.Variable;
+        symbol.Selection = binding.Variable.Whole();
         if (holder[i] == None)
             top.push_back(std::move(symbol));
         else

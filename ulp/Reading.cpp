@@ -43,6 +43,12 @@ constexpr bool MayBeKeyword(std::string_view word)
 
 static_assert(std::all_of(RootWords.begin(), RootWords.end(), MayBeKeyword));
 
+// Texts are cut to MaxReadLength, so every offset fits.
+std::uint32_t Offset(std::size_t at)
+{
+    return static_cast<std::uint32_t>(at);
+}
+
 bool IsMark(const Token& token, char mark)
 {
     return token.Kind == Piece::Mark && token.Mark == mark;
@@ -55,9 +61,9 @@ public:
           tables_(filter)
     {
         // Guesses from typical programs, so the lists seldom grow by copying.
-        out_.Places.reserve(text_.size() / 24);
+        out_.Places.reserve(text_.size() / 10);
+        out_.Bindings.reserve(text_.size() / 64);
         out_.Quiet.reserve(text_.size() / 48);
-        out_.Dots.reserve(text_.size() / 32);
     }
 
     void Run()
@@ -76,7 +82,8 @@ public:
         while (!frames_.empty())
             Pop(text_.size(), false);
         if (bodyNext_ && body_.Binding != None)
-            out_.Bindings[static_cast<std::size_t>(body_.Binding)].Scope = {text_.size(), text_.size()};
+            out_.Bindings[static_cast<std::size_t>(body_.Binding)].Scope = {Offset(text_.size()),
+                                                                            Offset(text_.size())};
     }
 
 private:
@@ -89,7 +96,14 @@ private:
     void Forget(const Token& token)
     {
         chainLive_ = false;
-        previous_ = token;
+        Remember(token);
+    }
+
+    void Remember(const Token& token)
+    {
+        previousMark_ = token.Kind == Piece::Mark ? token.Mark : '\0';
+        previousBegin_ = token.Begin;
+        previousEnd_ = token.End;
     }
 
     void Take(const Token& token)
@@ -102,8 +116,6 @@ private:
             switch (token.Mark) {
             case '.':
                 afterDot_ = chainLive_;
-                if (chainLive_ && chainNode_ != None && NodeAt(chainNode_).HasMembers)
-                    out_.Dots.push_back({static_cast<std::uint32_t>(token.Begin), chainNode_});
                 break;
             case '(':
                 ++parens_;
@@ -146,13 +158,13 @@ private:
                 break;
             }
         }
-        previous_ = token;
+        Remember(token);
     }
 
     void Word(const Token& token)
     {
         const std::string_view word = Spelled(token);
-        if (IsMark(previous_, '.')) {
+        if (previousMark_ == '.') {
             if (afterDot_ && chainNode_ != None) {
                 Member(token, word);
             } else {
@@ -253,7 +265,7 @@ private:
         Variables variables;
         for (std::int32_t binding : active_)
             variables.Reserve(out_.Bindings[static_cast<std::size_t>(binding)].Name);
-        const std::string_view expression = text_.substr(chainBegin_, previous_.Begin - chainBegin_);
+        const std::string_view expression = text_.substr(chainBegin_, previousBegin_ - chainBegin_);
         Report(token, Severity::Error,
                std::string(member.Word) + " is a loop member: " + std::string(expression) + "." +
                    std::string(member.Word) + "(" + variables.Bind(TypeName(member.Text)) +
@@ -315,7 +327,7 @@ private:
             return false;
         scanner_.Next();
         variable = scanner_.Next();
-        previous_ = scanner_.Next();
+        Remember(scanner_.Next());
         return true;
     }
 
@@ -333,9 +345,9 @@ private:
         binding.Name = Spelled(variable);
         binding.Node = node;
         binding.Outer = Innermost();
-        binding.Header = {header.Begin, previous_.End};
-        binding.Variable = {variable.Begin, variable.End};
-        binding.Scope = {previous_.End, previous_.End};
+        binding.Header = {header.Begin, previousEnd_};
+        binding.Variable = SpanOf(variable);
+        binding.Scope = {previousEnd_, previousEnd_};
         out_.Bindings.push_back(binding);
         out_.Places.push_back({SpanOf(variable), index, Use::Variable});
         ExpectBody(index, false);
@@ -353,7 +365,7 @@ private:
         body_ = {};
         frame.Block = block;
         if (frame.Binding != None) {
-            out_.Bindings[static_cast<std::size_t>(frame.Binding)].Scope.Begin = begin;
+            out_.Bindings[static_cast<std::size_t>(frame.Binding)].Scope.Begin = Offset(begin);
             active_.push_back(frame.Binding);
         }
         frames_.push_back(frame);
@@ -366,7 +378,7 @@ private:
         if (frame.Binding != None) {
             active_.pop_back();
             Binding& binding = out_.Bindings[static_cast<std::size_t>(frame.Binding)];
-            binding.Scope.End = end;
+            binding.Scope.End = Offset(end);
             binding.Closed = closed;
         }
         return frame;
@@ -454,7 +466,11 @@ private:
     std::vector<Frame> frames_;
     // The bindings of the frames, outermost first.
     std::vector<std::int32_t> active_;
-    Token previous_;
+    // Of the token before: field by field, since copying a whole token
+    // just built stalls the processor.
+    char previousMark_ = 0;
+    std::uint32_t previousBegin_ = 0;
+    std::uint32_t previousEnd_ = 0;
 
     std::size_t parens_ = 0;
     // "if (", "for (", "while (", "switch (" waiting for their ")".

@@ -31,9 +31,9 @@ struct Binding {
     std::string_view Name; // into the program text
     std::int32_t Node = None;
     std::int32_t Outer = None; // the binding whose statement holds this one's
-    Range Header;              // "B.signals(S)"
-    Range Variable;            // its "S"
-    Range Scope;               // the statement it holds for
+    Stretch Header;            // "B.signals(S)"
+    Stretch Variable;          // its "S"
+    Stretch Scope;             // the statement it holds for
     bool Closed = false;       // false while the statement runs to the text's end
 
     bool Holds(std::size_t offset) const
@@ -54,17 +54,10 @@ struct Place {
     Use Kind = Use::Member;
 };
 
-// A "." after an expression whose node is known and has members.
-struct Dot {
-    std::uint32_t Offset = 0;
-    std::int32_t Node = None;
-};
-
 struct TextReading {
     std::vector<Node> Nodes;
     std::vector<Binding> Bindings; // in the order of their headers
     std::vector<Place> Places;     // in text order
-    std::vector<Dot> Dots;         // in text order
     std::vector<Stretch> Quiet;    // comments, literals, preprocessor lines
     std::vector<Diagnostic> Problems;
 };
