@@ -20,7 +20,9 @@ constexpr std::size_t DeepestBinding = 256;
 // braces. A binding holds for the statement of its frame.
 struct Frame {
     bool Block = false;
-    bool IfBody = false; // may go on with "else"
+    // The word that carries the statement on after this body: "else" after
+    // the body of an "if", "while" after that of a "do"; empty for none.
+    std::string_view GoesOnWith;
     std::int32_t Binding = None;
 };
 
@@ -126,7 +128,7 @@ private:
                     --parens_;
                 if (headerOpen_ && parens_ == 0) {
                     headerOpen_ = false;
-                    ExpectBody(None, headerIsIf_);
+                    ExpectBody(None, headerIsIf_ ? "else" : "");
                 }
                 // "f(x).y" is no member of anything the reading knows.
                 chainLive_ = true;
@@ -193,7 +195,7 @@ private:
         }
         if (word == "else" || word == "do") {
             chainLive_ = false;
-            ExpectBody(None, false);
+            ExpectBody(None, word == "do" ? "while" : "");
             return;
         }
         for (std::size_t i = 0; i < RootItems.size(); ++i) {
@@ -254,7 +256,7 @@ private:
                    std::string(word) + (IsTypeNode(member->Text) ? " is an object member" : " is a value") +
                        ", not a loop member");
             if (HeaderAhead(variable))
-                ExpectBody(None, false);
+                ExpectBody(None, "");
             return;
         }
         chainNode_ = node;
@@ -337,7 +339,7 @@ private:
     {
         chainLive_ = false;
         if (active_.size() >= DeepestBinding) {
-            ExpectBody(None, false);
+            ExpectBody(None, "");
             return;
         }
         const auto index = static_cast<std::int32_t>(out_.Bindings.size());
@@ -350,13 +352,13 @@ private:
         binding.Scope = {previousEnd_, previousEnd_};
         out_.Bindings.push_back(binding);
         out_.Places.push_back({SpanOf(variable), index, Use::Variable});
-        ExpectBody(index, false);
+        ExpectBody(index, "");
     }
 
-    void ExpectBody(std::int32_t binding, bool ifBody)
+    void ExpectBody(std::int32_t binding, std::string_view goesOnWith)
     {
         bodyNext_ = true;
-        body_ = {false, ifBody, binding};
+        body_ = {false, goesOnWith, binding};
     }
 
     void Push(bool block, std::size_t begin)
@@ -384,17 +386,20 @@ private:
         return frame;
     }
 
-    bool ElseNext() const
+    // Whether the statement of the body just ended goes on.
+    bool GoesOn(const Frame& body) const
     {
+        if (body.GoesOnWith.empty())
+            return false;
         const Token next = scanner_.Peek();
-        return next.Kind == Piece::Word && Spelled(next) == "else";
+        return next.Kind == Piece::Word && Spelled(next) == body.GoesOnWith;
     }
 
     // One statement has ended: so have the bodies waiting for just one.
     void EndStatement(std::size_t end)
     {
         while (!frames_.empty() && !frames_.back().Block) {
-            if (Pop(end, true).IfBody && ElseNext())
+            if (GoesOn(Pop(end, true)))
                 return;
         }
     }
@@ -406,7 +411,7 @@ private:
             Pop(brace.Begin, true);
         if (frames_.empty())
             return; // a brace that closes nothing
-        if (Pop(brace.End, true).IfBody && ElseNext())
+        if (GoesOn(Pop(brace.End, true)))
             return;
         EndStatement(brace.End);
     }
