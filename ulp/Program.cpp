@@ -46,7 +46,11 @@ struct Program::Reading {
     std::string Describe(std::int32_t parent, std::string_view member) const
     {
         const std::string_view line = CatalogueLine(NodeOf(parent).Text, member);
-        std::string markdown = "`" + std::string(member) + "`";
+        // A row whose marker the filter cut off ends in a blank.
+        std::string_view row = member;
+        while (row.ends_with(' '))
+            row.remove_suffix(1);
+        std::string markdown = "`" + std::string(row) + "`";
         if (const std::string_view marking = VersionMarking(line); !marking.empty())
             markdown += "\n\n" + std::string(marking);
         return markdown + "\n\n`" + PathOf(parent, member) + "`";
