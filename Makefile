@@ -42,6 +42,7 @@ soak: build
 # Speed and memory beside baselines measured in the same run.
 bench: build
 	$(BUILD_DIR)/bench/logic_bench
+	$(BUILD_DIR)/bench/program_bench
 	$(BUILD_DIR)/bench/window_bench 7
 	$(BUILD_DIR)/bench/star_bench 21
 	bench/startup_bench.sh $(BUILD_DIR)/app/tervain $(BUILD_DIR)/bench/bare_window \

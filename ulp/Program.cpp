@@ -40,11 +40,17 @@ struct Program::Reading {
         return ClipboardText(BuildItemPath(node));
     }
 
-    // The row text, the version marking and the path of a member of parent.
+    // The row text as the window shows it, the version marking (which the
+    // row may not show under a version setting) and the path of a member of
+    // parent.
     std::string Describe(std::int32_t parent, std::string_view member) const
     {
         const std::string_view line = CatalogueLine(NodeOf(parent).Text, member);
-        std::string markdown = "`" + std::string(WithoutMarker(member)) + "`";
+        // A row whose marker the filter cut off ends in a blank.
+        std::string_view row = member;
+        while (row.ends_with(' '))
+            row.remove_suffix(1);
+        std::string markdown = "`" + std::string(row) + "`";
         if (const std::string_view marking = VersionMarking(line); !marking.empty())
             markdown += "\n\n" + std::string(marking);
         return markdown + "\n\n`" + PathOf(parent, member) + "`";
@@ -52,17 +58,17 @@ struct Program::Reading {
 
     std::string DescribeVariable(const Binding& binding) const
     {
-        const std::string_view header(Text.data() + binding.Header.Begin,
-                                      binding.Header.End - binding.Header.Begin);
+        const std::string_view header =
+            std::string_view(Text).substr(binding.Header.Begin, binding.Header.End - binding.Header.Begin);
         return std::string(binding.Name) + ": " + std::string(TypeOf(NodeOf(binding.Node).Text)) +
                ", from " + std::string(header);
     }
 
     bool Quiet(std::size_t offset) const
     {
-        const std::vector<Range>& quiet = Read.Quiet;
+        const std::vector<Stretch>& quiet = Read.Quiet;
         auto after = std::upper_bound(quiet.begin(), quiet.end(), offset,
-                                      [](std::size_t at, const Range& r) { return at <= r.Begin; });
+                                      [](std::size_t at, const Stretch& r) { return at <= r.Begin; });
         return after != quiet.begin() && offset < std::prev(after)->End;
     }
 
@@ -105,18 +111,28 @@ struct Program::Reading {
         return offset;
     }
 
-    // The node after whose "." offset completes; None for none the reading knows.
+    // The node after whose "." offset completes: that of the name just
+    // before the dot, if the reading knows it and it has members. A list
+    // member there is not a value, so it has none.
     std::int32_t DotNode(std::size_t offset) const
     {
         if (offset > Text.size() || Quiet(offset))
             return None;
-        const std::size_t start = WordStart(offset);
-        if (start == 0 || Text[start - 1] != '.')
+        std::size_t before = WordStart(offset);
+        if (before == 0 || Text[before - 1] != '.')
             return None;
-        const std::vector<Dot>& dots = Read.Dots;
-        auto dot = std::lower_bound(dots.begin(), dots.end(), start - 1,
-                                    [](const Dot& d, std::size_t at) { return d.Offset < at; });
-        return dot != dots.end() && dot->Offset == start - 1 ? dot->Node : None;
+        --before;
+        while (before > 0 && (Text[before - 1] == ' ' || Text[before - 1] == '\t'))
+            --before;
+        const std::vector<Place>& places = Read.Places;
+        auto place = std::lower_bound(places.begin(), places.end(), before,
+                                      [](const Place& p, std::size_t at) { return p.Span.End < at; });
+        if (place == places.end() || place->Span.End != before || place->Kind == Use::Root)
+            return None;
+        const std::int32_t node = place->Kind == Use::Member ? place->Index : BindingOf(place->Index).Node;
+        if (!NodeOf(node).HasMembers || (place->Kind == Use::Member && IsLoop(NodeOf(node).Text)))
+            return None;
+        return node;
     }
 
     Variables VariablesAt(std::size_t offset) const
@@ -134,6 +150,7 @@ struct Program::Reading {
         if (!IsTypeNode(nodeText))
             return items;
         const Range replace{WordStart(offset), offset};
+        const Variables around = VariablesAt(offset);
         for (const Member& member : MembersOf(nodeText, Filter)) {
             Completion item;
             item.Label = std::string(CutAt(MemberName(member.Text), "()"));
@@ -144,18 +161,17 @@ struct Program::Reading {
             item.Documentation = Describe(node, member.Text);
             const std::string code = CodeName(member.Text);
             if (member.Loop) {
-                const std::string head =
-                    code + "(" + VariablesAt(offset).Bind(TypeName(member.Text)) + ") {";
+                Variables chooser = around;
+                const std::string head = code + "(" + chooser.Bind(TypeName(member.Text)) + ") {";
                 item.InsertText = head + " }";
                 item.Snippet = head + " $0 }";
             } else {
                 item.InsertText = code;
-                if (member.Indexed) {
-                    // The index copy as code puts in, ready to be typed over.
-                    const std::string_view index(code.data() + member.Word.size() + 1,
-                                                 code.size() - member.Word.size() - 2);
-                    item.Snippet = std::string(member.Word) + "[${1:" + std::string(index) + "}]";
-                }
+                // The index copy as code puts in, ready to be typed over.
+                const std::size_t open = code.find('[');
+                if (member.Indexed && open != std::string::npos && code.ends_with(']'))
+                    item.Snippet = code.substr(0, open + 1) + "${1:" +
+                                   code.substr(open + 1, code.size() - open - 2) + "}]";
             }
             item.Replace = replace;
             items.push_back(std::move(item));
@@ -239,16 +255,16 @@ std::optional<Hover> Program::HoverAt(std::size_t offset) const
     switch (place->Kind) {
     case Use::Member: {
         const Node& node = r.NodeOf(place->Index);
-        return Hover{r.Describe(node.Parent, node.Text), place->Span};
+        return Hover{r.Describe(node.Parent, node.Text), place->Span.Whole()};
     }
     case Use::Variable: {
         const Binding& binding = r.BindingOf(place->Index);
-        return Hover{r.DescribeVariable(binding), place->Span};
+        return Hover{r.DescribeVariable(binding), place->Span.Whole()};
     }
     case Use::Root: {
         const std::string_view root = r.NodeOf(r.BindingOf(place->Index).Node).Text;
         return Hover{"`" + std::string(MemberName(root)) + "`: " + std::string(TypeOf(root)),
-                     place->Span};
+                     place->Span.Whole()};
     }
     }
     return std::nullopt;
@@ -264,13 +280,25 @@ std::optional<Range> Program::DefinitionAt(std::size_t offset) const
     const Place* place = reading_->PlaceAt(offset);
     if (!place || place->Kind != Use::Variable)
         return std::nullopt;
-    return reading_->BindingOf(place->Index).Variable;
+    return reading_->BindingOf(place->Index).Variable.Whole();
 }
 
 std::vector<Symbol> Program::Symbols() const
 {
     const Reading& r = *reading_;
     const std::vector<Binding>& bindings = r.Read.Bindings;
+    // Statements nested deeper than any real program's go in at the deepest
+    // level kept, so that no reader of the outline recurses without end.
+    constexpr std::size_t DeepestLevel = 64;
+    std::vector<std::int32_t> holder(bindings.size(), None);
+    std::vector<std::size_t> level(bindings.size(), 0);
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        std::int32_t outer = bindings[i].Outer;
+        if (outer != None && level[static_cast<std::size_t>(outer)] + 1 >= DeepestLevel)
+            outer = holder[static_cast<std::size_t>(outer)];
+        holder[i] = outer;
+        level[i] = outer == None ? 0 : level[static_cast<std::size_t>(outer)] + 1;
+    }
     std::vector<Symbol> symbols(bindings.size());
     std::vector<Symbol> top;
     // Backwards, so that each statement has all its children by the time
@@ -285,11 +313,11 @@ std::vector<Symbol> Program::Symbols() const
         if (node.Parent != None)
             symbol.Detail += ", " + r.PathOf(binding.Node);
         symbol.Span = {binding.Header.Begin, std::max(binding.Scope.End, binding.Header.End)};
-        symbol.Selection = binding.Variable;
-        if (binding.Outer == None)
+        symbol.Selection = binding.Variable.Whole();
+        if (holder[i] == None)
             top.push_back(std::move(symbol));
         else
-            symbols[static_cast<std::size_t>(binding.Outer)].Children.push_back(std::move(symbol));
+            symbols[static_cast<std::size_t>(holder[i])].Children.push_back(std::move(symbol));
     }
     std::reverse(top.begin(), top.end());
     return top;
@@ -304,7 +332,7 @@ std::optional<MemberAt> Program::MemberPathAt(std::size_t offset) const
     const std::int32_t node = place->Kind == Use::Member ? place->Index : r.BindingOf(place->Index).Node;
     if (r.NodeOf(node).Parent == None)
         return std::nullopt;
-    return MemberAt{r.PathOf(node), place->Span};
+    return MemberAt{r.PathOf(node), place->Span.Whole()};
 }
 
 std::optional<std::string> Program::NodeAt(std::size_t offset) const

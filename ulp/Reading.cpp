@@ -6,18 +6,23 @@
 #include "Scanner.h"
 #include "TextRules.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 namespace tervain::ulp {
 namespace {
 
+constexpr std::size_t DeepestBinding = 256;
+
 // A statement that is still being read: a "{ ... }" block, or the one
 // statement a header ("if (...)", "B.signals(S)", "else") takes without
 // braces. A binding holds for the statement of its frame.
 struct Frame {
     bool Block = false;
-    bool IfBody = false; // may go on with "else"
+    // The word that carries the statement on after this body: "else" after
+    // the body of an "if", "while" after that of a "do"; empty for none.
+    std::string_view GoesOnWith;
     std::int32_t Binding = None;
 };
 
@@ -29,6 +34,23 @@ constexpr std::array<std::string_view, RootItems.size()> RootWords = [] {
     return words;
 }();
 
+// A quick test that lets most names skip the keyword comparisons: every
+// keyword and root statement the reading knows starts with a lower-case
+// letter and is two to nine letters long.
+constexpr bool MayBeKeyword(std::string_view word)
+{
+    return word.size() >= 2 && word.size() <= 9 && word[0] >= 'a' && word[0] <= 'z' &&
+           std::string_view("bdefilsw").find(word[0]) != std::string_view::npos;
+}
+
+static_assert(std::all_of(RootWords.begin(), RootWords.end(), MayBeKeyword));
+
+// Texts are cut to MaxReadLength, so every offset fits.
+std::uint32_t Offset(std::size_t at)
+{
+    return static_cast<std::uint32_t>(at);
+}
+
 bool IsMark(const Token& token, char mark)
 {
     return token.Kind == Piece::Mark && token.Mark == mark;
@@ -37,8 +59,13 @@ bool IsMark(const Token& token, char mark)
 class Reader {
 public:
     Reader(std::string_view text, VersionFilter filter, TextReading& out)
-        : text_(text), filter_(filter), scanner_(text, &out.Quiet), out_(out), tables_(filter)
+        : text_(text.substr(0, MaxReadLength)), filter_(filter), scanner_(text_, &out.Quiet), out_(out),
+          tables_(filter)
     {
+        // Guesses from typical programs, so the lists seldom grow by copying.
+        out_.Places.reserve(text_.size() / 10);
+        out_.Bindings.reserve(text_.size() / 64);
+        out_.Quiet.reserve(text_.size() / 48);
     }
 
     void Run()
@@ -57,7 +84,8 @@ public:
         while (!frames_.empty())
             Pop(text_.size(), false);
         if (bodyNext_ && body_.Binding != None)
-            out_.Bindings[static_cast<std::size_t>(body_.Binding)].Scope = {text_.size(), text_.size()};
+            out_.Bindings[static_cast<std::size_t>(body_.Binding)].Scope = {Offset(text_.size()),
+                                                                            Offset(text_.size())};
     }
 
 private:
@@ -70,7 +98,14 @@ private:
     void Forget(const Token& token)
     {
         chainLive_ = false;
-        previous_ = token;
+        Remember(token);
+    }
+
+    void Remember(const Token& token)
+    {
+        previousMark_ = token.Kind == Piece::Mark ? token.Mark : '\0';
+        previousBegin_ = token.Begin;
+        previousEnd_ = token.End;
     }
 
     void Take(const Token& token)
@@ -83,8 +118,6 @@ private:
             switch (token.Mark) {
             case '.':
                 afterDot_ = chainLive_;
-                if (chainLive_ && chainNode_ != None && IsTypeNode(Text(chainNode_)))
-                    out_.Dots.push_back({token.Begin, chainNode_});
                 break;
             case '(':
                 ++parens_;
@@ -95,7 +128,7 @@ private:
                     --parens_;
                 if (headerOpen_ && parens_ == 0) {
                     headerOpen_ = false;
-                    ExpectBody(None, headerIsIf_);
+                    ExpectBody(None, headerIsIf_ ? "else" : "");
                 }
                 // "f(x).y" is no member of anything the reading knows.
                 chainLive_ = true;
@@ -127,13 +160,13 @@ private:
                 break;
             }
         }
-        previous_ = token;
+        Remember(token);
     }
 
     void Word(const Token& token)
     {
         const std::string_view word = Spelled(token);
-        if (IsMark(previous_, '.')) {
+        if (previousMark_ == '.') {
             if (afterDot_ && chainNode_ != None) {
                 Member(token, word);
             } else {
@@ -145,6 +178,14 @@ private:
         chainBegin_ = token.Begin;
         chainLive_ = true;
         chainNode_ = None;
+        if (MayBeKeyword(word))
+            Keyword(token, word);
+        else
+            Name(token, word);
+    }
+
+    void Keyword(const Token& token, std::string_view word)
+    {
         if (word == "if" || word == "for" || word == "while" || word == "switch") {
             chainLive_ = false;
             headerOpen_ = true;
@@ -154,15 +195,21 @@ private:
         }
         if (word == "else" || word == "do") {
             chainLive_ = false;
-            ExpectBody(None, false);
+            ExpectBody(None, word == "do" ? "while" : "");
             return;
         }
         for (std::size_t i = 0; i < RootItems.size(); ++i) {
             if (word == RootWords[i] && RootStatement(token, RootItems[i]))
                 return;
         }
+        Name(token, word);
+    }
+
+    // A name that may be a loop variable.
+    void Name(const Token& token, std::string_view word)
+    {
         if (const std::int32_t binding = Bound(word); binding != None) {
-            out_.Places.push_back({{token.Begin, token.End}, binding, Use::Variable});
+            out_.Places.push_back({SpanOf(token), binding, Use::Variable});
             chainNode_ = out_.Bindings[static_cast<std::size_t>(binding)].Node;
         }
     }
@@ -173,44 +220,43 @@ private:
         Token variable;
         if (!HeaderAhead(variable))
             return false;
-        const auto binding = static_cast<std::int32_t>(out_.Bindings.size());
-        out_.Places.push_back({{keyword.Begin, keyword.End}, binding, Use::Root});
-        Bind(AddNode(root, None), keyword, variable);
+        if (active_.size() < DeepestBinding)
+            out_.Places.push_back({SpanOf(keyword), static_cast<std::int32_t>(out_.Bindings.size()), Use::Root});
+        Bind(Child(None, root), keyword, variable);
         return true;
     }
 
     void Member(const Token& token, std::string_view word)
     {
         const std::int32_t parent = chainNode_;
-        const std::string_view parentText = Text(parent);
         chainNode_ = None;
-        if (!IsTypeNode(parentText))
+        if (!NodeAt(parent).HasMembers)
             return; // a plain value has no members
-        const std::vector<ulp::Member>& members = tables_.Of(parentText);
-        const Token next = scanner_.Peek();
-        const ulp::Member* member = FindMember(members, word, IsMark(next, '['));
+        const std::vector<ulp::Member>& members = MembersOf(parent);
+        const char next = NextChar(token.End);
+        const ulp::Member* member = FindMember(members, word, next == '[');
         if (!member) {
-            Unknown(token, word, parentText, members);
+            Unknown(token, word, Text(parent), members);
             return;
         }
-        const std::int32_t node = AddNode(member->Text, parent);
-        out_.Places.push_back({{token.Begin, token.End}, node, Use::Member});
+        const std::int32_t node = Child(parent, member->Text);
+        out_.Places.push_back({SpanOf(token), node, Use::Member});
         Token variable;
         if (member->Loop) {
             if (HeaderAhead(variable)) {
                 Bind(node, {Piece::Word, 0, chainBegin_, token.End}, variable);
                 chainLive_ = false;
-            } else if (!IsMark(next, '(')) {
+            } else if (next != '(') {
                 LoopAsValue(token, *member);
             }
             return;
         }
-        if (IsMark(next, '(')) {
+        if (next == '(') {
             Report(token, Severity::Error,
                    std::string(word) + (IsTypeNode(member->Text) ? " is an object member" : " is a value") +
                        ", not a loop member");
             if (HeaderAhead(variable))
-                ExpectBody(None, false);
+                ExpectBody(None, "");
             return;
         }
         chainNode_ = node;
@@ -219,11 +265,9 @@ private:
     void LoopAsValue(const Token& token, const ulp::Member& member)
     {
         Variables variables;
-        for (const Frame& frame : frames_) {
-            if (frame.Binding != None)
-                variables.Reserve(out_.Bindings[static_cast<std::size_t>(frame.Binding)].Name);
-        }
-        const std::string_view expression = text_.substr(chainBegin_, previous_.Begin - chainBegin_);
+        for (std::int32_t binding : active_)
+            variables.Reserve(out_.Bindings[static_cast<std::size_t>(binding)].Name);
+        const std::string_view expression = text_.substr(chainBegin_, previousBegin_ - chainBegin_);
         Report(token, Severity::Error,
                std::string(member.Word) + " is a loop member: " + std::string(expression) + "." +
                    std::string(member.Word) + "(" + variables.Bind(TypeName(member.Text)) +
@@ -261,6 +305,19 @@ private:
         out_.Problems.push_back({{token.Begin, token.End}, level, std::move(message)});
     }
 
+    static Stretch SpanOf(const Token& token)
+    {
+        return {static_cast<std::uint32_t>(token.Begin), static_cast<std::uint32_t>(token.End)};
+    }
+
+    // The first character after blanks from offset on, or none at the end.
+    char NextChar(std::size_t offset) const
+    {
+        while (offset < text_.size() && (text_[offset] == ' ' || text_[offset] == '\t'))
+            ++offset;
+        return offset < text_.size() ? text_[offset] : '\0';
+    }
+
     // "(S)" next: takes it and hands out S.
     bool HeaderAhead(Token& variable)
     {
@@ -272,31 +329,36 @@ private:
             return false;
         scanner_.Next();
         variable = scanner_.Next();
-        previous_ = scanner_.Next();
+        Remember(scanner_.Next());
         return true;
     }
 
-    std::int32_t Bind(std::int32_t node, const Token& header, const Token& variable)
+    // Binds nothing below DeepestBinding loops, where it would only make
+    // every name cost as much as the loops around it.
+    void Bind(std::int32_t node, const Token& header, const Token& variable)
     {
+        chainLive_ = false;
+        if (active_.size() >= DeepestBinding) {
+            ExpectBody(None, "");
+            return;
+        }
         const auto index = static_cast<std::int32_t>(out_.Bindings.size());
         Binding binding;
         binding.Name = Spelled(variable);
         binding.Node = node;
         binding.Outer = Innermost();
-        binding.Header = {header.Begin, previous_.End};
-        binding.Variable = {variable.Begin, variable.End};
-        binding.Scope = {previous_.End, previous_.End};
+        binding.Header = {header.Begin, previousEnd_};
+        binding.Variable = SpanOf(variable);
+        binding.Scope = {previousEnd_, previousEnd_};
         out_.Bindings.push_back(binding);
-        out_.Places.push_back({binding.Variable, index, Use::Variable});
-        ExpectBody(index, false);
-        chainLive_ = false;
-        return index;
+        out_.Places.push_back({SpanOf(variable), index, Use::Variable});
+        ExpectBody(index, "");
     }
 
-    void ExpectBody(std::int32_t binding, bool ifBody)
+    void ExpectBody(std::int32_t binding, std::string_view goesOnWith)
     {
         bodyNext_ = true;
-        body_ = {false, ifBody, binding};
+        body_ = {false, goesOnWith, binding};
     }
 
     void Push(bool block, std::size_t begin)
@@ -304,8 +366,10 @@ private:
         Frame frame = body_;
         body_ = {};
         frame.Block = block;
-        if (frame.Binding != None)
-            out_.Bindings[static_cast<std::size_t>(frame.Binding)].Scope.Begin = begin;
+        if (frame.Binding != None) {
+            out_.Bindings[static_cast<std::size_t>(frame.Binding)].Scope.Begin = Offset(begin);
+            active_.push_back(frame.Binding);
+        }
         frames_.push_back(frame);
     }
 
@@ -314,24 +378,28 @@ private:
         const Frame frame = frames_.back();
         frames_.pop_back();
         if (frame.Binding != None) {
+            active_.pop_back();
             Binding& binding = out_.Bindings[static_cast<std::size_t>(frame.Binding)];
-            binding.Scope.End = end;
+            binding.Scope.End = Offset(end);
             binding.Closed = closed;
         }
         return frame;
     }
 
-    bool ElseNext() const
+    // Whether the statement of the body just ended goes on.
+    bool GoesOn(const Frame& body) const
     {
+        if (body.GoesOnWith.empty())
+            return false;
         const Token next = scanner_.Peek();
-        return next.Kind == Piece::Word && Spelled(next) == "else";
+        return next.Kind == Piece::Word && Spelled(next) == body.GoesOnWith;
     }
 
     // One statement has ended: so have the bodies waiting for just one.
     void EndStatement(std::size_t end)
     {
         while (!frames_.empty() && !frames_.back().Block) {
-            if (Pop(end, true).IfBody && ElseNext())
+            if (GoesOn(Pop(end, true)))
                 return;
         }
     }
@@ -343,38 +411,53 @@ private:
             Pop(brace.Begin, true);
         if (frames_.empty())
             return; // a brace that closes nothing
-        if (Pop(brace.End, true).IfBody && ElseNext())
+        if (GoesOn(Pop(brace.End, true)))
             return;
         EndStatement(brace.End);
     }
 
     std::int32_t Bound(std::string_view name) const
     {
-        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
-            if (frame->Binding != None && out_.Bindings[static_cast<std::size_t>(frame->Binding)].Name == name)
-                return frame->Binding;
+        for (auto binding = active_.rbegin(); binding != active_.rend(); ++binding) {
+            if (out_.Bindings[static_cast<std::size_t>(*binding)].Name == name)
+                return *binding;
         }
         return None;
     }
 
     std::int32_t Innermost() const
     {
-        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
-            if (frame->Binding != None)
-                return frame->Binding;
+        return active_.empty() ? None : active_.back();
+    }
+
+    // The node with this text below parent (a root for None), kept once.
+    std::int32_t Child(std::int32_t parent, std::string_view text)
+    {
+        std::int32_t& first = parent == None ? firstRoot_ : NodeAt(parent).FirstChild;
+        for (std::int32_t child = first; child != None; child = NodeAt(child).NextSibling) {
+            const std::string_view known = NodeAt(child).Text;
+            if (known.data() == text.data() && known.size() == text.size())
+                return child;
         }
-        return None;
+        const auto added = static_cast<std::int32_t>(out_.Nodes.size());
+        // first may point into the list about to grow.
+        const std::int32_t next = first;
+        first = added;
+        out_.Nodes.push_back({text, parent, None, next, IsTypeNode(text)});
+        members_.push_back(nullptr);
+        return added;
     }
 
-    std::int32_t AddNode(std::string_view text, std::int32_t parent)
-    {
-        out_.Nodes.push_back({text, parent});
-        return static_cast<std::int32_t>(out_.Nodes.size() - 1);
-    }
+    Node& NodeAt(std::int32_t node) { return out_.Nodes[static_cast<std::size_t>(node)]; }
+    const Node& NodeAt(std::int32_t node) const { return out_.Nodes[static_cast<std::size_t>(node)]; }
+    std::string_view Text(std::int32_t node) const { return NodeAt(node).Text; }
 
-    std::string_view Text(std::int32_t node) const
+    const std::vector<ulp::Member>& MembersOf(std::int32_t node)
     {
-        return out_.Nodes[static_cast<std::size_t>(node)].Text;
+        const std::vector<ulp::Member>*& members = members_[static_cast<std::size_t>(node)];
+        if (!members)
+            members = &tables_.Of(Text(node));
+        return *members;
     }
 
     std::string_view text_;
@@ -382,8 +465,17 @@ private:
     Scanner scanner_;
     TextReading& out_;
     MemberTables tables_;
+    // Each node's members once asked for, by node.
+    std::vector<const std::vector<ulp::Member>*> members_;
+    std::int32_t firstRoot_ = None;
     std::vector<Frame> frames_;
-    Token previous_;
+    // The bindings of the frames, outermost first.
+    std::vector<std::int32_t> active_;
+    // Of the token before: field by field, since copying a whole token
+    // just built stalls the processor.
+    char previousMark_ = 0;
+    std::uint32_t previousBegin_ = 0;
+    std::uint32_t previousEnd_ = 0;
 
     std::size_t parens_ = 0;
     // "if (", "for (", "while (", "switch (" waiting for their ")".
@@ -397,7 +489,7 @@ private:
     // so far (None for one the reading does not know).
     bool chainLive_ = false;
     bool afterDot_ = false;
-    std::size_t chainBegin_ = 0;
+    std::uint32_t chainBegin_ = 0;
     std::int32_t chainNode_ = None;
 };
 

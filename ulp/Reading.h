@@ -5,6 +5,7 @@
 // place that names a member or a variable, and what is wrong with them.
 
 #include "Program.h"
+#include "Scanner.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,19 +17,23 @@ namespace tervain::ulp {
 inline constexpr std::int32_t None = -1;
 
 // A node of the outline as the program reaches it: its text as opening its
-// parent shows it, and the node above it (None for a root).
+// parent shows it, and the node above it (None for a root). Each node is
+// kept once, however often the program reaches it.
 struct Node {
     std::string_view Text;
     std::int32_t Parent = None;
+    std::int32_t FirstChild = None;
+    std::int32_t NextSibling = None;
+    bool HasMembers = false;
 };
 
 struct Binding {
     std::string_view Name; // into the program text
     std::int32_t Node = None;
     std::int32_t Outer = None; // the binding whose statement holds this one's
-    Range Header;              // "B.signals(S)"
-    Range Variable;            // its "S"
-    Range Scope;               // the statement it holds for
+    Stretch Header;            // "B.signals(S)"
+    Stretch Variable;          // its "S"
+    Stretch Scope;             // the statement it holds for
     bool Closed = false;       // false while the statement runs to the text's end
 
     bool Holds(std::size_t offset) const
@@ -44,23 +49,16 @@ enum class Use : std::uint8_t {
 };
 
 struct Place {
-    Range Span;
+    Stretch Span;
     std::int32_t Index = None;
     Use Kind = Use::Member;
-};
-
-// A "." after an expression whose node is known.
-struct Dot {
-    std::size_t Offset = 0;
-    std::int32_t Node = None;
 };
 
 struct TextReading {
     std::vector<Node> Nodes;
     std::vector<Binding> Bindings; // in the order of their headers
     std::vector<Place> Places;     // in text order
-    std::vector<Dot> Dots;         // in text order
-    std::vector<Range> Quiet;      // comments, literals, preprocessor lines
+    std::vector<Stretch> Quiet;    // comments, literals, preprocessor lines
     std::vector<Diagnostic> Problems;
 };
 

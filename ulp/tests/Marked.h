@@ -3,13 +3,22 @@
 // Program text with cursors marked in it by '|', as the tests write it.
 
 #include "Outline.h"
+#include "Program.h"
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tervain::ulp::test {
+namespace tervain::ulp {
+
+inline void PrintTo(const Range& range, std::ostream* out)
+{
+    *out << "[" << range.Begin << ", " << range.End << ")";
+}
+
+namespace test {
 
 struct Marked {
     std::string Text;                  // without the marks
@@ -32,4 +41,5 @@ inline constexpr VersionFilter BothVersions{false, false};
 inline constexpr VersionFilter Eagle3Only{true, false};
 inline constexpr VersionFilter Eagle4Only{false, true};
 
-} // namespace tervain::ulp::test
+} // namespace test
+} // namespace tervain::ulp
