@@ -47,6 +47,23 @@ expect Neovim "$nvim_out" '*B.signals.vias.drill*'
 expect Neovim "$nvim_out" 'diagnostic 2:27 *'
 expect Neovim "$nvim_out" '*did you mean "drill"?'
 
+expect_none() { # editor output part
+    if grep -qF -- "$3" <<< "$2"; then
+        echo "FAIL $1: a line with [$3]"
+        failures=$((failures + 1))
+    else
+        echo "ok   $1: no line with $3"
+    fi
+}
+expect_none Neovim "$nvim_out" 'only in Eagle 4'
+
+# The same lines with the version setting changed to Eagle 3.
+sed "s/versions = 'both'/versions = '3'/" init.lua > init3.lua
+grep -q "versions = '3'" init3.lua || { echo "FAIL no versions setting in the Neovim lines"; exit 1; }
+nvim3_out=$(timeout 60 nvim --headless -n -u init3.lua -c "luafile $here/editors/probe.lua" 2>> "$work/nvim.log" || true)
+echo "--- Neovim, Eagle 3 only"; grep '^diagnostic' <<< "$nvim3_out" || true
+expect "Neovim, Eagle 3 only" "$nvim3_out" 'diagnostic 6:28 UL_SIGNAL has "class" only in Eagle 4'
+
 emacs_out=$(timeout 60 emacs --batch -l ./init.el -l "$here/editors/probe.el" 2> "$work/emacs.log" || true)
 echo "--- Emacs"; echo "$emacs_out"
 expect Emacs "$emacs_out" "completion name"
