@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <random>
 #include <sstream>
 
 namespace {
@@ -18,7 +19,7 @@ using tervain::lsp::testing::Mismatch;
 
 std::string Framed(const Json& message)
 {
-    const std::string body = message.dump();
+    const std::string body = tervain::lsp::Serialized(message);
     return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
@@ -165,6 +166,48 @@ private slots:
             QVERIFY2(mismatch.empty(), mismatch.c_str());
         }
         QCOMPARE(served.Written.size(), written.size());
+    }
+
+    // Random edits of a real program at random places, pieces of code and
+    // stray bytes among them, each followed by a request: the real reading
+    // behind the server answers every one and the server ends as asked.
+    void survivesRandomEdits()
+    {
+        const std::vector<std::string> pieces = {"B.signals(S) {", "S.", "vias(V)", "}", "{", "/*", "*/", "//", "\"",
+                                                 "'", "\\", "\n", "\r\n", "ä", "😀", ";", "(", ")", "dril", "#include ",
+                                                 "board(B)", "\xff", " "};
+        std::mt19937 random(1214);
+        const auto below = [&](std::size_t bound) { return static_cast<int>(random() % bound); };
+        std::string input = Framed(Initialize) + Framed(Opening(Signals));
+        const char* const methods[] = {"textDocument/completion", "textDocument/hover", "textDocument/definition",
+                                       "textDocument/documentSymbol"};
+        int requests = 0;
+        for (int i = 0; i < 400; ++i) {
+            std::string text;
+            for (int n = below(4); n > 0; --n)
+                text += pieces[static_cast<std::size_t>(below(static_cast<int>(pieces.size())))];
+            const Json from = {{"line", below(8)}, {"character", below(30)}};
+            const Json to = {{"line", below(8)}, {"character", below(30)}};
+            input += Framed(Notification("textDocument/didChange",
+                                         {{"textDocument", {{"uri", Uri}, {"version", i + 2}}},
+                                          {"contentChanges", {{{"range", {{"start", from}, {"end", to}}}, {"text", text}}}}}));
+            Json params = Where(below(8), below(30));
+            if (i % 4 == 3)
+                params = {{"textDocument", {{"uri", Uri}}}};
+            input += Framed(Request(100 + i, methods[i % 4], params));
+            ++requests;
+        }
+        input += Framed(Shutdown) + Framed(Exit);
+        const Served served = Serve({}, input);
+        QCOMPARE(served.Status, 0);
+        int answered = 0;
+        for (const Json& message : served.Written) {
+            if (message.contains("id") && message["id"].is_number() && message["id"].get<int>() >= 100) {
+                QVERIFY2(message.contains("result"), message.dump().c_str());
+                ++answered;
+            }
+        }
+        QCOMPARE(answered, requests);
     }
 
     // Over 64 MiB is refused unread: with its data limited well below the
