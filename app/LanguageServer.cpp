@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <ext/stdio_filebuf.h>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,6 +50,8 @@ int RunLanguageServer(VersionFilter boxes)
         std::cerr << "tervain: cannot keep the protocol stream apart\n";
         return 2;
     }
+    // A client gone away is noticed as a failed write, not as a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     __gnu_cxx::stdio_filebuf<char> output(protocol, std::ios::out);
     __gnu_cxx::stdio_filebuf<char> input(STDIN_FILENO, std::ios::in);
     std::ostream out(&output);

@@ -27,6 +27,17 @@ void Dispatcher::SetGate(Gate gate)
     gate_ = std::move(gate);
 }
 
+void Dispatcher::SetLog(Logger log)
+{
+    log_ = std::move(log);
+}
+
+void Dispatcher::Log(const std::string& line) const
+{
+    if (log_)
+        log_(line);
+}
+
 void Dispatcher::Reply(const Json& id, const Error& error)
 {
     send_({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", error.Code}, {"message", error.Message}}}});
@@ -77,8 +88,10 @@ void Dispatcher::Receive(std::string_view body)
             return; // unknown notifications are ignored, as the protocol asks
         try {
             handler->second(params);
-        } catch (const Json::exception&) {
-        } catch (const Error&) {
+        } catch (const Error& error) {
+            Log(name + ": " + error.Message);
+        } catch (const std::exception& error) {
+            Log(name + ": " + error.what());
         }
         return;
     }
@@ -96,6 +109,10 @@ void Dispatcher::Receive(std::string_view body)
         Reply(*id, error);
     } catch (const Json::exception& error) {
         Reply(*id, {ErrorCode::InvalidParams, std::string("Invalid params: ") + error.what()});
+    } catch (const std::exception& error) {
+        // Whatever went wrong inside, the server answers and goes on.
+        Log(name + ": " + error.what());
+        Reply(*id, {ErrorCode::InternalError, std::string("Internal error: ") + error.what()});
     }
 }
 

@@ -22,12 +22,15 @@ public:
     // Decides before any handler runs whether a method may run now; a
     // request it refuses gets the error, a notification is dropped.
     using Gate = std::function<std::optional<Error>(std::string_view method)>;
+    // Where a notification that failed is told, as it has no reply.
+    using Logger = std::function<void(std::string_view line)>;
 
     explicit Dispatcher(Sender send);
 
     void OnRequest(std::string method, RequestHandler handler);
     void OnNotification(std::string method, NotificationHandler handler);
     void SetGate(Gate gate);
+    void SetLog(Logger log);
 
     // One message body, as the framing delivered it.
     void Receive(std::string_view body);
@@ -38,11 +41,13 @@ public:
 
 private:
     void Reply(const Json& id, const Error& error);
+    void Log(const std::string& line) const;
 
     Sender send_;
     std::map<std::string, RequestHandler, std::less<>> requests_;
     std::map<std::string, NotificationHandler, std::less<>> notifications_;
     Gate gate_;
+    Logger log_;
 };
 
 } // namespace tervain::lsp

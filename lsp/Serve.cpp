@@ -8,7 +8,8 @@ int Serve(std::istream& in, std::ostream& out, ServerOptions options)
 {
     Server server(std::move(options), [&out](const Json& message) { WriteFrame(out, Serialized(message)); });
     FrameReader reader(in);
-    while (!server.Ended()) {
+    // A client that stopped reading ends the session as one that stopped writing.
+    while (!server.Ended() && out) {
         Frame frame = reader.Next();
         if (frame.What == Frame::Kind::EndOfInput)
             break;

@@ -92,6 +92,7 @@ Server::Server(ServerOptions options, Dispatcher::Sender send)
 void Server::Wire()
 {
     dispatcher_.SetGate([this](std::string_view method) { return Gate(method); });
+    dispatcher_.SetLog([this](std::string_view line) { Log(line); });
     const auto request = [this](const char* method, Json (Server::*handler)(const Json&)) {
         dispatcher_.OnRequest(method, [this, handler](const Json& params) { return (this->*handler)(params); });
     };
@@ -223,16 +224,29 @@ void Server::Change(const Json& params)
         return;
     }
     Document& document = found->second;
-    for (const Json& change : params.at("contentChanges")) {
-        const std::string& text = change.at("text").get_ref<const std::string&>();
-        if (const auto range = change.find("range"); range != change.end())
-            document.Buffer.Edit(PositionFrom(range->at("start")), PositionFrom(range->at("end")), text);
-        else
-            document.Buffer.Replace(text);
+    const Json& version = item.value("version", Json());
+    document.Version = version.is_number_integer() ? version.get<std::int64_t>() : document.Version + 1;
+    // The changes come in order; one that cannot be applied ends them, and
+    // the text as far as it got is read again all the same, so that the
+    // reading never lags behind the text.
+    std::optional<Error> failed;
+    try {
+        for (const Json& change : params.at("contentChanges")) {
+            const std::string& text = change.at("text").get_ref<const std::string&>();
+            if (const auto range = change.find("range"); range != change.end())
+                document.Buffer.Edit(PositionFrom(range->at("start")), PositionFrom(range->at("end")), text);
+            else
+                document.Buffer.Replace(text);
+        }
+    } catch (const Json::exception& error) {
+        failed = Error{ErrorCode::InvalidParams, error.what()};
+    } catch (const Error& error) {
+        failed = error;
     }
-    document.Version = item.value("version", document.Version + 1);
     document.Reading = ulp::Program(document.Buffer.Text(), options_.Filter);
     Check(uri, document);
+    if (failed)
+        throw *failed;
 }
 
 void Server::Close(const Json& params)

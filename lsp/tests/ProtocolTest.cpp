@@ -1,6 +1,9 @@
+#include "Dispatcher.h"
 #include "ProtocolSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace tervain::lsp::testing {
 namespace {
@@ -122,6 +125,12 @@ const Exchange Exchanges[] = {
            {"params", {{"uri", Uri}, {"version", 2}, {"diagnostics", {{{"range", Span(0, 3, 7)}}}}}}},
       Result(2, Members(Span(1, 6, 6), 1, "signals(S) { }")), Published(Json::array()),
       Result(3, {{"contents", {{"value", "**whole**"}}}})}},
+    {"AChangeThatCannotApplyEndsTheChangesButTheTextIsReadAgain",
+     {Initialize(1), Opening("ab"),
+      Change(2, {{{"range", Span(0, 2, 2)}, {"text", " dril"}}, {{"range", {{"start", 5}}}, {"text", "x"}}}),
+      Request(2, "textDocument/hover", Where(0, 4))},
+     {Result(1, Json::object()), Published(Json::array()), Published({{{"range", Span(0, 3, 7)}}}),
+      Result(2, {{"contents", {{"value", "**dril**"}}}})}},
     {"CloseClearsDiagnostics",
      {Initialize(1), Opening("dril"), Notification("textDocument/didClose", {{"textDocument", {{"uri", Uri}}}}),
       Request(2, "textDocument/hover", Where(0, 0))},
@@ -206,6 +215,25 @@ TEST(Protocol, ShowHandsThePathOverWithTheVersionSetting)
     EXPECT_TRUE(shown[0].second.Eagle3Only && !shown[0].second.Eagle4Only);
     EXPECT_EQ(shown[1].first, "B.signals");
     EXPECT_TRUE(!shown[1].second.Eagle3Only && shown[1].second.Eagle4Only);
+}
+
+// Whatever a handler throws, its request is answered and the next one served.
+TEST(Dispatcher, AFailingHandlerIsAnInternalError)
+{
+    std::vector<Json> sent;
+    std::vector<std::string> logged;
+    Dispatcher dispatcher([&](const Json& message) { sent.push_back(message); });
+    dispatcher.SetLog([&](std::string_view line) { logged.emplace_back(line); });
+    dispatcher.OnRequest("fails", [](const Json&) -> Json { throw std::runtime_error("broken"); });
+    dispatcher.OnNotification("fails too", [](const Json&) { throw std::out_of_range("gone"); });
+    dispatcher.OnRequest("works", [](const Json& params) { return params; });
+    dispatcher.Receive(Request(1, "fails").dump());
+    dispatcher.Receive(Notification("fails too").dump());
+    dispatcher.Receive(Request(2, "works", {{"a", 1}}).dump());
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Mismatch(sent[0], Failure(1, -32603)), "");
+    EXPECT_EQ(Mismatch(sent[1], Result(2, {{"a", 1}})), "");
+    EXPECT_EQ(logged, (std::vector<std::string>{"fails: broken", "fails too: gone"}));
 }
 
 TEST(Protocol, WithoutAWayToShowTheCommandFails)
