@@ -115,12 +115,4 @@ std::string_view VersionMarking(std::string_view catalogueLine)
     return {};
 }
 
-std::string_view WithoutMarker(std::string_view text)
-{
-    text = CutAt(CutAt(text, E4OnlyMarker), E3OnlyMarker);
-    while (text.ends_with(' '))
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace tervain::ulp

@@ -49,7 +49,4 @@ std::string_view CatalogueLine(std::string_view nodeText, std::string_view membe
 // "Eagle 4 only", "Eagle 3 only" or empty.
 std::string_view VersionMarking(std::string_view catalogueLine);
 
-// The text without its version marker.
-std::string_view WithoutMarker(std::string_view text);
-
 } // namespace tervain::ulp

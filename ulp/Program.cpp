@@ -40,11 +40,17 @@ struct Program::Reading {
         return ClipboardText(BuildItemPath(node));
     }
 
-    // The row text, the version marking and the path of a member of parent.
+    // The row text as the window shows it, the version marking (which the
+    // row may not show under a version setting) and the path of a member of
+    // parent.
     std::string Describe(std::int32_t parent, std::string_view member) const
     {
         const std::string_view line = CatalogueLine(NodeOf(parent).Text, member);
-        std::string markdown = "`" + std::string(WithoutMarker(member)) + "`";
+        // A row whose marker the filter cut off ends in a blank.
+        std::string_view row = member;
+        while (row.ends_with(' '))
+            row.remove_suffix(1);
+        std::string markdown = "`" + std::string(row) + "`";
         if (const std::string_view marking = VersionMarking(line); !marking.empty())
             markdown += "\n\n" + std::string(marking);
         return markdown + "\n\n`" + PathOf(parent, member) + "`";
@@ -144,6 +150,7 @@ struct Program::Reading {
         if (!IsTypeNode(nodeText))
             return items;
         const Range replace{WordStart(offset), offset};
+        const Variables around = VariablesAt(offset);
         for (const Member& member : MembersOf(nodeText, Filter)) {
             Completion item;
             item.Label = std::string(CutAt(MemberName(member.Text), "()"));
@@ -154,18 +161,17 @@ struct Program::Reading {
             item.Documentation = Describe(node, member.Text);
             const std::string code = CodeName(member.Text);
             if (member.Loop) {
-                const std::string head =
-                    code + "(" + VariablesAt(offset).Bind(TypeName(member.Text)) + ") {";
+                Variables chooser = around;
+                const std::string head = code + "(" + chooser.Bind(TypeName(member.Text)) + ") {";
                 item.InsertText = head + " }";
                 item.Snippet = head + " $0 }";
             } else {
                 item.InsertText = code;
-                if (member.Indexed) {
-                    // The index copy as code puts in, ready to be typed over.
-                    const std::string_view index(code.data() + member.Word.size() + 1,
-                                                 code.size() - member.Word.size() - 2);
-                    item.Snippet = std::string(member.Word) + "[${1:" + std::string(index) + "}]";
-                }
+                // The index copy as code puts in, ready to be typed over.
+                const std::size_t open = code.find('[');
+                if (member.Indexed && open != std::string::npos && code.ends_with(']'))
+                    item.Snippet = code.substr(0, open + 1) + "${1:" +
+                                   code.substr(open + 1, code.size() - open - 2) + "}]";
             }
             item.Replace = replace;
             items.push_back(std::move(item));
