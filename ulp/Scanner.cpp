@@ -6,14 +6,23 @@ const std::array<Scanner::Class, 256> Scanner::Classes = [] {
     std::array<Class, 256> classes{};
     for (std::size_t c = 0; c < classes.size(); ++c) {
         const auto ch = static_cast<char>(c);
-        classes[c] = IsWordStart(ch)                                                ? Class::Word
-                     : ch >= '0' && ch <= '9'                                       ? Class::Digit
-                     : ch == '\n'                                                   ? Class::Newline
-                     : ch == ' ' || ch == '\t' || ch == '\r' || ch == '\f' || ch == '\v' ? Class::Blank
-                     : ch == '/'                                                    ? Class::Slash
-                     : ch == '#'                                                    ? Class::Hash
-                     : ch == '"' || ch == '\''                                      ? Class::Quote
-                                                                                    : Class::Other;
+        Class& k = classes[c];
+        if (IsWordStart(ch))
+            k = Class::Word;
+        else if (ch >= '0' && ch <= '9')
+            k = Class::Digit;
+        else if (ch == '\n')
+            k = Class::Newline;
+        else if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\f' || ch == '\v')
+            k = Class::Blank;
+        else if (ch == '/')
+            k = Class::Slash;
+        else if (ch == '#')
+            k = Class::Hash;
+        else if (ch == '"' || ch == '\'')
+            k = Class::Quote;
+        else
+            k = Class::Other;
     }
     return classes;
 }();

@@ -34,7 +34,7 @@ enum class Piece : unsigned char {
     Mark,    // any other single character: . ( ) { } ; [ ] ...
 };
 
-// Small enough to be handed back in registers.
+// Kept small: the reading makes one for every token.
 struct Token {
     Piece Kind = Piece::End;
     char Mark = 0; // the character of a Mark
