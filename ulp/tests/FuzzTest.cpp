@@ -159,6 +159,17 @@ TEST(Fuzz, RandomEditsOfARealProgram)
     }
 }
 
+TEST(Fuzz, ProblemsStopAtAThousand)
+{
+    std::string text = "board(B) {";
+    for (int i = 0; i < 5000; ++i)
+        text += " B.nmae;";
+    text += " B.gird; }";
+    const std::vector<Diagnostic> problems = Program(text, test::BothVersions).Diagnostics();
+    ASSERT_EQ(problems.size(), 1000U);
+    EXPECT_EQ(problems.back().Message, "UL_BOARD has no member \"nmae\"; did you mean \"name\"?");
+}
+
 TEST(Fuzz, DeepNestingEndsInTheOutline)
 {
     std::string text = "board(B) ";
