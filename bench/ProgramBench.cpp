@@ -140,13 +140,15 @@ void KeystrokeThenPlainScan(benchmark::State& state)
 }
 BENCHMARK(KeystrokeThenPlainScan)->Unit(benchmark::kMillisecond);
 
+// Ratios of processor time: the reading runs on one thread, and other
+// programs busy on the machine stretch its wall time, not its own.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

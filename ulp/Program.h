@@ -84,6 +84,7 @@ public:
 
     std::vector<Completion> CompleteAt(std::size_t offset) const;
     std::optional<Hover> HoverAt(std::size_t offset) const;
+    // In text order; the first thousand only, for a text that is no program.
     std::vector<Diagnostic> Diagnostics() const;
     // The loop header that binds the variable at offset.
     std::optional<Range> DefinitionAt(std::size_t offset) const;

@@ -14,6 +14,7 @@ namespace tervain::ulp {
 namespace {
 
 constexpr std::size_t DeepestBinding = 256;
+constexpr std::size_t MostProblems = 1000;
 
 // A statement that is still being read: a "{ ... }" block, or the one
 // statement a header ("if (...)", "B.signals(S)", "else") takes without
@@ -264,6 +265,8 @@ private:
 
     void LoopAsValue(const Token& token, const ulp::Member& member)
     {
+        if (Flooded())
+            return;
         Variables variables;
         for (std::int32_t binding : active_)
             variables.Reserve(out_.Bindings[static_cast<std::size_t>(binding)].Name);
@@ -277,6 +280,8 @@ private:
     void Unknown(const Token& token, std::string_view word, std::string_view parentText,
                  const std::vector<ulp::Member>& members)
     {
+        if (Flooded())
+            return;
         const std::string type(TypeOf(parentText));
         if (filter_.Eagle3Only || filter_.Eagle4Only) {
             for (const ChildLine& line : ChildLines(parentText, VersionFilter{false, false})) {
@@ -300,8 +305,14 @@ private:
         Report(token, Severity::Error, std::move(message));
     }
 
+    // A text that is no program at all would otherwise cost a message,
+    // with near names looked for, at nearly every dot.
+    bool Flooded() const { return out_.Problems.size() >= MostProblems; }
+
     void Report(const Token& token, Severity level, std::string message)
     {
+        if (Flooded())
+            return;
         out_.Problems.push_back({{token.Begin, token.End}, level, std::move(message)});
     }
 

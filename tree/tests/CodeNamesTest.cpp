@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ struct NamesCase {
     std::string_view typeText; // TypeText
     std::string_view word;     // CodeWord
     std::string code;          // CodeName
+
+    friend void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.text; }
 };
 
 class CodeNamesTest : public testing::TestWithParam<NamesCase> {};

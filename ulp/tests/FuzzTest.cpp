@@ -129,6 +129,19 @@ if (board) board(B) {
 else if (schematic) schematic(SCH) SCH.sheets(SH) { SH.nets(N) N.segments(SEG) SEG.wires(W) W.x1; }
 )";
 
+// Before any edit the program is correct, but for the one Eagle 4 member it uses.
+TEST(Fuzz, TheProgramEditedIsCorrect)
+{
+    const std::string text(RealProgram);
+    EXPECT_TRUE(Program(text, test::BothVersions).Diagnostics().empty());
+    EXPECT_TRUE(Program(text, test::Eagle4Only).Diagnostics().empty());
+    const std::vector<Diagnostic> eagle3 = Program(text, test::Eagle3Only).Diagnostics();
+    ASSERT_EQ(eagle3.size(), 1U);
+    EXPECT_EQ(eagle3[0].Span.Begin, text.find("pieces"));
+    EXPECT_EQ(eagle3[0].Level, Severity::Warning);
+    EXPECT_EQ(Program(text, test::BothVersions).Symbols().size(), 2U);
+}
+
 TEST(Fuzz, RandomEditsOfARealProgram)
 {
     std::mt19937 random = Seeded();
@@ -144,6 +157,17 @@ TEST(Fuzz, RandomEditsOfARealProgram)
         }
         AskEverything(text, Filters[run % Filters.size()]);
     }
+}
+
+TEST(Fuzz, ProblemsStopAtAThousand)
+{
+    std::string text = "board(B) {";
+    for (int i = 0; i < 5000; ++i)
+        text += " B.nmae;";
+    text += " B.gird; }";
+    const std::vector<Diagnostic> problems = Program(text, test::BothVersions).Diagnostics();
+    ASSERT_EQ(problems.size(), 1000U);
+    EXPECT_EQ(problems.back().Message, "UL_BOARD has no member \"nmae\"; did you mean \"name\"?");
 }
 
 TEST(Fuzz, DeepNestingEndsInTheOutline)
