@@ -131,6 +131,19 @@ private slots:
             << Json{ready, clean,
                     {{"id", 3}, {"result", {{"items", {{{"label", "name"}, {"detail", "string"}, {"kind", 5}}}}}}}}
             << 1;
+        // "ä" is one UTF-16 unit and two bytes, "😀" two units and four bytes:
+        // the "na" typed after the dot starts at unit 16, byte 20. Half typed,
+        // it is also a member the signal does not have.
+        const std::string wide = "board(B) {\n  B.signals(S) {\n    /* ä😀 */ S.na\n  }\n}\n";
+        const Json name = {{"label", "name"}, {"textEdit", {{"range", {{"start", {{"line", 2}, {"character", 16}}},
+                                                                      {"end", {{"line", 2}, {"character", 18}}}}}}}};
+        QTest::newRow("completion after wide characters")
+            << QStringList() << Messages({Initialize, Opening(wide), Request(3, "textDocument/completion", Where(2, 18))})
+            << Json{ready,
+                    {{"method", "textDocument/publishDiagnostics"},
+                     {"params", {{"diagnostics", {{{"range", name["textEdit"]["range"]}}}}}}},
+                    {{"id", 3}, {"result", {{"items", {name}}}}}}
+            << 1;
         QTest::newRow("Eagle 4 member under both versions")
             << QStringList() << Messages({Initialize, Opening(EagleFourOnly)}) << Json{ready, clean} << 1;
         QTest::newRow("Eagle 4 member under --eagle3-only")
