@@ -55,6 +55,7 @@ expect_none() { # editor output part
         echo "ok   $1: no line with $3"
     fi
 }
+expect Neovim "$nvim_out" "typed completion drill | int: u"
 expect_none Neovim "$nvim_out" 'only in Eagle 4'
 
 # The same lines with the version setting changed to Eagle 3.

@@ -41,6 +41,22 @@ for _, reply in pairs(hovers or {}) do
   end
 end
 
+-- Typed in Neovim's buffer, sent as Neovim's own incremental change: a
+-- loop with wide characters before it, then a dot in it.
+vim.api.nvim_buf_set_lines(0, 3, 4, false, { '    /* ä😀 */ S.vias(V) { V.' })
+vim.wait(500)
+line = vim.api.nvim_buf_get_lines(0, 3, 4, false)[1]
+local _, units = vim.str_utfindex(line) -- UTF-32 and UTF-16 lengths
+local typed = vim.lsp.buf_request_sync(0, 'textDocument/completion', at(3, units), 10000)
+for _, reply in pairs(typed or {}) do
+  local items = vim.lsp.util.text_document_completion_list_to_complete_items(reply.result, '')
+  for _, item in ipairs(items) do
+    say('typed completion ' .. item.abbr .. ' | ' .. (item.menu or ''))
+  end
+end
+vim.api.nvim_buf_set_lines(0, 3, 4, false, { '    S.' })
+vim.wait(500)
+
 for _, diagnostic in ipairs(vim.diagnostic.get(0)) do
   say(string.format('diagnostic %d:%d %s', diagnostic.lnum, diagnostic.col, diagnostic.message))
 end
