@@ -3,6 +3,8 @@
 namespace tervain::lsp {
 namespace {
 
+constexpr int DeepestNesting = 64;
+
 bool IsId(const Json& id)
 {
     return id.is_string() || id.is_number_integer();
@@ -55,9 +57,23 @@ void Dispatcher::Notify(std::string_view method, Json params)
 
 void Dispatcher::Receive(std::string_view body)
 {
-    Json message = Json::parse(body, nullptr, false);
+    // No message of the protocol nests deeply; what does is never kept, so
+    // that nothing taking a value apart recurses without end.
+    bool tooDeep = false;
+    const Json::parser_callback_t shallow = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        if (depth <= DeepestNesting)
+            return true;
+        tooDeep = true;
+        return false;
+    };
+    Json message = Json::parse(body, shallow, false);
     if (message.is_discarded()) {
         Refuse(ErrorCode::ParseError, "Parse error: the message is not JSON");
+        return;
+    }
+    if (tooDeep) {
+        Refuse(ErrorCode::InvalidRequest,
+               "Invalid request: nested deeper than " + std::to_string(DeepestNesting) + " levels");
         return;
     }
     if (!message.is_object()) {
@@ -79,7 +95,9 @@ void Dispatcher::Receive(std::string_view body)
         return;
     }
     const std::string& name = method->get_ref<const std::string&>();
-    const Json params = message.value("params", Json());
+    static const Json none;
+    const auto given = message.find("params");
+    const Json& params = given != message.end() ? *given : none;
     std::optional<Error> refused = gate_ ? gate_(name) : std::nullopt;
 
     if (!hasId) {

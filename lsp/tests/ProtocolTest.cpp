@@ -166,6 +166,14 @@ const Exchange Exchanges[] = {
       Result(2, {{{"title", "Show B.signals.vias.drill in Tervain"},
                   {"command", {{"command", "tervain.show"}, {"arguments", {"B.signals.vias.drill"}}}}}}),
       Result(3, Json::array()), Failure(4, -32602), Failure(5, -32602)}},
+    {"DeepNestingIsRefused",
+     {Initialize(1), std::string(100000, '[') + std::string(100000, ']'),
+      "{\"jsonrpc\": \"2.0\", \"id\": 2, \"method\": \"shutdown\", \"params\": " + std::string(100000, '[') +
+          std::string(100000, ']') + "}",
+      "{\"jsonrpc\": \"2.0\", \"id\": 3, \"method\": \"shutdown\", \"params\": " + std::string(60, '[') +
+          std::string(60, ']') + "}"},
+     {Result(1, Json::object()), Failure(nullptr, -32600), Failure(nullptr, -32600), Result(3, nullptr)},
+     0},
     {"GarbageBodiesAreParseErrors",
      {Initialize(1), "not json", "{\"id\": 3, \"method\": ", Request(2, "shutdown")},
      {Result(1, Json::object()), Failure(nullptr, -32700), Failure(nullptr, -32700), Result(2, nullptr)},
