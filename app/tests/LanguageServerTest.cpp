@@ -146,6 +146,20 @@ private slots:
             << 1;
         QTest::newRow("Eagle 4 member under both versions")
             << QStringList() << Messages({Initialize, Opening(EagleFourOnly)}) << Json{ready, clean} << 1;
+        QTest::newRow("Eagle 4 member after the setting changes to Eagle 3")
+            << QStringList()
+            << Messages({Initialize, Opening(EagleFourOnly),
+                         Notification("workspace/didChangeConfiguration", {{"settings", {{"versions", "3"}}}})})
+            << Json{ready, clean,
+                    {{"method", "textDocument/publishDiagnostics"},
+                     {"params", {{"diagnostics", {{{"severity", 2}, {"message", "UL_SIGNAL has \"class\" only in Eagle 4"}}}}}}}}
+            << 1;
+        QTest::newRow("Eagle 4 member from initialization options")
+            << QStringList()
+            << Messages({Request(1, "initialize", {{"capabilities", Json::object()}, {"initializationOptions", {{"versions", "3"}}}}),
+                         Opening(EagleFourOnly)})
+            << Json{ready, {{"method", "textDocument/publishDiagnostics"}, {"params", {{"diagnostics", {{{"severity", 2}}}}}}}}
+            << 1;
         QTest::newRow("Eagle 4 member under --eagle3-only")
             << QStringList{QStringLiteral("--eagle3-only")} << Messages({Initialize, Opening(EagleFourOnly)})
             << Json{ready, {{"method", "textDocument/publishDiagnostics"},
