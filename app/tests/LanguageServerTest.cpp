@@ -245,7 +245,13 @@ private slots:
         std::string input = Framed(Initialize) + "Content-Length: " + std::to_string(huge) + "\r\n\r\n";
         input.append(huge, ' ');
         input += Framed(Shutdown) + Framed(Exit);
-        const Served served = Serve({}, input, {QStringLiteral("prlimit"), QStringLiteral("--data=48000000")});
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizer's shadow memory alone is over any such limit.
+        const QStringList limit;
+#else
+        const QStringList limit = {QStringLiteral("prlimit"), QStringLiteral("--data=48000000")};
+#endif
+        const Served served = Serve({}, input, limit);
         QCOMPARE(served.Status, 0);
         QCOMPARE(served.Written.size(), std::size_t{3});
         QCOMPARE(Mismatch(served.Written[1], {{"id", nullptr}, {"error", {{"code", -32600}}}}), std::string());
