@@ -33,7 +33,12 @@ bool ShowInTervain(const std::string& path, VersionFilter boxes)
     tervain.setArguments({BoxOption(boxes), QStringLiteral("--"), QString::fromStdString(path)});
     tervain.setStandardInputFile(QProcess::nullDevice());
     tervain.setStandardOutputFile(QProcess::nullDevice());
-    return tervain.startDetached();
+    // The window starts as from a shell, not with the server's SIGPIPE
+    // ignored; nothing is written meanwhile, the server being one thread.
+    std::signal(SIGPIPE, SIG_DFL);
+    const bool started = tervain.startDetached();
+    std::signal(SIGPIPE, SIG_IGN);
+    return started;
 }
 
 } // namespace
