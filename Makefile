@@ -42,12 +42,15 @@ soak: build
 # Speed and memory beside baselines measured in the same run.
 bench: build
 	$(BUILD_DIR)/bench/logic_bench
+	$(BUILD_DIR)/bench/program_bench
 	$(BUILD_DIR)/bench/window_bench 7
 	$(BUILD_DIR)/bench/star_bench 21
 	bench/startup_bench.sh $(BUILD_DIR)/app/tervain $(BUILD_DIR)/bench/bare_window \
 		$(BUILD_DIR)/bench/libfirst_frame_probe.so 21
 	bench/shell_bench.sh $(BUILD_DIR)/app/tervain $(BUILD_DIR)/bench/bare_core \
 		$(BUILD_DIR)/bench/libfirst_frame_probe.so $(BUILD_DIR)/bench/libstatus_probe.so 21
+	$(BUILD_DIR)/bench/lsp_bench 51
+	bench/lsp_start_bench.py $(BUILD_DIR)/app/tervain $(BUILD_DIR)/bench/bare_core 21
 
 # A .deb of the program, written to the build folder.
 package: build

@@ -86,6 +86,7 @@ CommandLine::CommandLine()
         "  tervain tervain:PATH    the same, as a link hands it over\n"
         "  tervain --code PATH     print the code that reaches PATH\n"
         "  tervain --find QUERY    print what the find box finds for QUERY\n"
+        "  tervain --lsp           serve an editor as its language server\n"
         "\n"
         "A PATH that names no member opens the find box with it instead.\n"
         "Exit status: 0 if all went well, 1 if --find found nothing, 2 for an\n"
@@ -101,6 +102,9 @@ CommandLine::CommandLine()
                        QStringLiteral("Print the find box's results for QUERY, best first, one per line, and "
                                       "exit."),
                        QStringLiteral("QUERY")});
+    parser_.addOption({QStringLiteral("lsp"),
+                       QStringLiteral("Serve the Language Server Protocol on standard input and output, for "
+                                      "an editor; both versions unless a box option says otherwise.")});
     for (const BoxOption& box : BoxOptions)
         parser_.addOption({QString::fromLatin1(box.Name), QString::fromLatin1(box.Help)});
     parser_.addPositionalArgument(QStringLiteral("PATH"),
@@ -135,6 +139,16 @@ Command CommandLine::Read(const QStringList& arguments)
     }
     if (boxOptions > 1)
         return Mistaken(QStringLiteral("--eagle3-only, --eagle4-only and --both-versions exclude each other"));
+
+    if (parser_.isSet(QStringLiteral("lsp"))) {
+        if (parser_.isSet(QStringLiteral("code")) || parser_.isSet(QStringLiteral("find")) ||
+            !parser_.positionalArguments().isEmpty())
+            return Mistaken(QStringLiteral("--lsp takes no PATH, --code or --find"));
+        command.What = Command::Action::Lsp;
+        if (boxOptions == 0)
+            command.Ask.Boxes = VersionFilter{false, false};
+        return command;
+    }
 
     const QStringList codes = parser_.values(QStringLiteral("code"));
     const QStringList finds = parser_.values(QStringLiteral("find"));

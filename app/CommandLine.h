@@ -2,7 +2,7 @@
 
 // What the command line asks for: a window, perhaps at a path; or, with no
 // window at all, the code for a path, the find results for a query, help,
-// the version, or a mistake to point out.
+// the version, the language server for editors, or a mistake to point out.
 
 #include "Request.h"
 
@@ -13,7 +13,7 @@
 namespace tervain {
 
 struct Command {
-    enum class Action { Window, Code, Find, Help, Version, Mistake };
+    enum class Action { Window, Code, Find, Lsp, Help, Version, Mistake };
     Action What = Action::Window;
     // The box setting, and the path (or the query for Find).
     Request Ask;

@@ -3,6 +3,7 @@
 #include "EchoedText.h"
 #include "FindIndex.h"
 #include "MemberText.h"
+#include "LanguageServer.h"
 #include "PathLookup.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,8 @@ int Answer(const Command& command, const CommandLine& commandLine)
         return PrintCode(command.Ask);
     case Command::Action::Find:
         return PrintFound(command.Ask);
+    case Command::Action::Lsp:
+        return RunLanguageServer(command.Ask.Boxes);
     case Command::Action::Help:
         Print(stdout, commandLine.HelpText());
         return 0;

@@ -1,112 +1,25 @@
 #include "CodeText.h"
 
+#include "CodeNames.h"
 #include "MemberText.h"
 #include "Outline.h"
 #include "TextRules.h"
 #include "TypeCatalogue.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace tervain {
 namespace {
-
-// Lists that the catalogue writes without "()".
-constexpr std::array<std::string_view, 3> LoopsWithoutParens{"circles", "fillings", "pieces"};
-
-constexpr std::string_view TypeMarker = "[UL_";
-constexpr std::string_view LayerIndex = "[layer]";
-// Any layer would do; the top layer exists on every board.
-constexpr std::string_view LayerConstant = "[LAYER_TOP]";
-
-bool IsLoop(std::string_view text)
-{
-    if (!IsTypeNode(text))
-        return false;
-    const std::string_view name = MemberName(text);
-    return name.ends_with("()") ||
-           std::find(LoopsWithoutParens.begin(), LoopsWithoutParens.end(), name) !=
-               LoopsWithoutParens.end();
-}
-
-std::string CodeName(std::string_view text)
-{
-    std::string_view name = MemberName(text);
-    if (name.ends_with("()"))
-        name.remove_suffix(2);
-    std::string code;
-    for (;;) {
-        const std::string_view before = CutAt(name, LayerIndex);
-        code += before;
-        if (before.size() == name.size())
-            return code;
-        code += LayerConstant;
-        name.remove_prefix(before.size() + LayerIndex.size());
-    }
-}
 
 // The expression for a member of what expression stands for.
 std::string MemberOf(const std::string& expression, std::string_view text)
 {
     return expression + "." + CodeName(text);
 }
-
-// Only called for type nodes, which always carry the marker.
-std::string TypeName(std::string_view text)
-{
-    std::string type(CutAt(text.substr(text.find(TypeMarker) + TypeMarker.size()), "]"));
-    for (char& c : type)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return type;
-}
-
-std::string_view RootVariable(std::string_view rootName)
-{
-    const std::size_t open = rootName.find('(');
-    if (open == std::string_view::npos)
-        return {};
-    return CutAt(rootName.substr(open + 1), ")");
-}
-
-// Hands out loop variables so that none is bound twice on one chain and none
-// hides a name the language predefines.
-class Variables {
-public:
-    explicit Variables(std::string rootVariable)
-    {
-        used_.insert(std::move(rootVariable));
-        for (std::string_view name : PredefinedNames)
-            used_.emplace(name);
-    }
-
-    std::string Bind(const std::string& type)
-    {
-        for (std::size_t length = 1; length <= type.size(); ++length) {
-            std::string candidate = type.substr(0, length);
-            if (used_.insert(candidate).second)
-                return candidate;
-        }
-        // Only chains that repeat a type (wires and pieces, nested again and
-        // again) use up every prefix; numbering the full name keeps them
-        // apart. Each type's counter only grows, so a deep chain stays linear.
-        int& next = nextNumber_.try_emplace(type, 2).first->second;
-        for (;;) {
-            std::string candidate = type + std::to_string(next++);
-            if (used_.insert(candidate).second)
-                return candidate;
-        }
-    }
-
-private:
-    std::unordered_set<std::string> used_;
-    std::unordered_map<std::string, int> nextNumber_;
-};
 
 struct ValueEntry {
     std::string_view Number;
@@ -153,11 +66,9 @@ std::optional<std::string> PrintStatement(std::string_view text, const std::stri
 {
     if (IsValueNode(text))
         return Print("%d", expression);
-    const std::string_view afterName = text.substr(MemberName(text).size());
-    const std::size_t open = afterName.find('[');
-    if (open == std::string_view::npos)
+    const std::string_view inside = TypeText(text);
+    if (inside.empty())
         return std::nullopt;
-    const std::string_view inside = CutAt(afterName.substr(open + 1), "]");
     const std::string_view kind = CutAt(CutAt(inside, ":"), " ");
     if (kind == "int") {
         if (inside == "int: u" || inside.starts_with("int: u,"))

@@ -60,7 +60,7 @@ struct Diagnostic {
 // One loop statement (or root statement) of the program, with those inside it.
 struct Symbol {
     std::string Name;   // the variable: "S"
-    std::string Detail; // its node: "UL_SIGNAL, B.signals"
+    std::string Detail; // its node and the path Ctrl+C copies for it: "UL_SIGNAL, B.signals()"
     Range Span;         // the whole statement
     Range Selection;    // the variable in the header
     std::vector<Symbol> Children;
@@ -84,12 +84,16 @@ public:
 
     std::vector<Completion> CompleteAt(std::size_t offset) const;
     std::optional<Hover> HoverAt(std::size_t offset) const;
+    // In text order; the first thousand only, for a text that is no program.
     std::vector<Diagnostic> Diagnostics() const;
     // The loop header that binds the variable at offset.
     std::optional<Range> DefinitionAt(std::size_t offset) const;
     std::vector<Symbol> Symbols() const;
     // For "Show ... in Tervain": the member under offset.
     std::optional<MemberAt> MemberPathAt(std::size_t offset) const;
+    // The copied path of the node whose members complete at offset:
+    // "B.signals()", or "B." for the board itself.
+    std::optional<std::string> NodeAt(std::size_t offset) const;
 
 private:
     struct Reading;

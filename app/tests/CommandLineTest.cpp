@@ -190,6 +190,7 @@ private slots:
             "  tervain tervain:PATH    the same, as a link hands it over\n"
             "  tervain --code PATH     print the code that reaches PATH\n"
             "  tervain --find QUERY    print what the find box finds for QUERY\n"
+            "  tervain --lsp           serve an editor as its language server\n"
             "\n"
             "A PATH that names no member opens the find box with it instead.\n"
             "Exit status: 0 if all went well, 1 if --find found nothing, 2 for an\n"
@@ -203,6 +204,9 @@ private slots:
             "                   Ctrl+Shift+C copies it, and exit.\n"
             "  --find <QUERY>   Print the find box's results for QUERY, best first, one per\n"
             "                   line, and exit.\n"
+            "  --lsp            Serve the Language Server Protocol on standard input and\n"
+            "                   output, for an editor; both versions unless a box option says\n"
+            "                   otherwise.\n"
             "  --eagle3-only    Tick \"Eagle 3 only\": hide Eagle 4's members.\n"
             "  --eagle4-only    Tick \"Eagle 4 only\": hide Eagle 3's members (the default).\n"
             "  --both-versions  Tick neither box: show the members of both versions.\n"
@@ -236,6 +240,8 @@ private slots:
             "tervain: --code and --find exclude each other\n" + Hint, 2);
         row("code twice", {"--code", "B.", "--code=L."}, "", "tervain: --code given more than once\n" + Hint, 2);
         row("code and a path", {"--code", "B.", "L."}, "", "tervain: unexpected argument 'L.'\n" + Hint, 2);
+        row("lsp and a path", {"--lsp", "B."}, "", "tervain: --lsp takes no PATH, --code or --find\n" + Hint, 2);
+        row("lsp and code", {"--code", "B.", "--lsp"}, "", "tervain: --lsp takes no PATH, --code or --find\n" + Hint, 2);
         row("two paths", {"B.", "L.\x1b]2;x\x07"}, "", "tervain: unexpected argument 'L.?]2;x?'\n" + Hint, 2);
         const QString plainLine = " must be one line of text without control characters, at most 64 KiB\n";
         row("a control character in a path", {"--code", "B.\x1b[2J"}, "",

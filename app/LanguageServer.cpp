@@ -1,0 +1,73 @@
+#include "LanguageServer.h"
+
+#include "Serve.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <ext/stdio_filebuf.h>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <iostream>
+
+namespace tervain {
+namespace {
+
+QString BoxOption(VersionFilter boxes)
+{
+    if (boxes.Eagle3Only)
+        return QStringLiteral("--eagle3-only");
+    return boxes.Eagle4Only ? QStringLiteral("--eagle4-only") : QStringLiteral("--both-versions");
+}
+
+// Exactly `tervain PATH`: this very program, started apart from the server,
+// hands the path to the running window or opens one. The path comes from
+// the client, so it goes in as one argument after "--", with no shell, and
+// the child never reads the protocol's input nor writes to its output.
+bool ShowInTervain(const std::string& path, VersionFilter boxes)
+{
+    QProcess tervain;
+    tervain.setProgram(QCoreApplication::applicationFilePath());
+    tervain.setArguments({BoxOption(boxes), QStringLiteral("--"), QString::fromStdString(path)});
+    tervain.setStandardInputFile(QProcess::nullDevice());
+    tervain.setStandardOutputFile(QProcess::nullDevice());
+    // The window starts as from a shell, not with the server's SIGPIPE
+    // ignored; nothing is written meanwhile, the server being one thread.
+    std::signal(SIGPIPE, SIG_DFL);
+    const bool started = tervain.startDetached();
+    std::signal(SIGPIPE, SIG_IGN);
+    return started;
+}
+
+} // namespace
+
+int RunLanguageServer(VersionFilter boxes)
+{
+    // The client reads standard output as the protocol stream: it gets a
+    // descriptor of its own, which no program started from here inherits
+    // (a window left open would keep the stream from ever ending), and
+    // whatever else anything prints to standard output goes to the log on
+    // standard error instead.
+    const int protocol = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (protocol < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::cerr << "tervain: cannot keep the protocol stream apart\n";
+        return 2;
+    }
+    // A client gone away is noticed as a failed write, not as a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    __gnu_cxx::stdio_filebuf<char> output(protocol, std::ios::out);
+    __gnu_cxx::stdio_filebuf<char> input(STDIN_FILENO, std::ios::in);
+    std::ostream out(&output);
+    std::istream in(&input);
+
+    lsp::ServerOptions options;
+    options.Filter = boxes;
+    options.Version = QCoreApplication::applicationVersion().toStdString();
+    options.Show = ShowInTervain;
+    options.Log = [](std::string_view line) { std::cerr << "tervain --lsp: " << line << '\n'; };
+    return lsp::Serve(in, out, std::move(options));
+}
+
+} // namespace tervain

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# `tervain --lsp` in editors no one here wrote, driven headless with the
+# lines docs/editors.md gives for them: Neovim 0.7 and Emacs with eglot
+# complete after "S.", show the path on hover and report a misspelled member.
+set -euo pipefail
+
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+docs=$here/../../docs/editors.md
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin" "$work/home"
+ln -s "$(readlink -f "$program")" "$work/bin/tervain"
+cp "$here/editors/signals.ulp" "$work/signals.ulp"
+export PATH="$work/bin:$PATH" HOME="$work/home" PROBE_FILE="$work/signals.ulp"
+unset DISPLAY WAYLAND_DISPLAY
+cd "$work"
+
+# The first code block under a heading of docs/editors.md, as a user copies it.
+block() { # heading
+    awk -v heading="$1" '$0 == heading { found = 1; next }
+        found && /^```/ { if (inside) exit; inside = 1; next }
+        inside { print }' "$docs"
+}
+block "## Neovim 0.7" > init.lua
+block "## Emacs with eglot" > init.el
+[ -s init.lua ] && [ -s init.el ] || { echo "FAIL no Neovim or Emacs lines in $docs"; exit 1; }
+
+failures=0
+expect() { # editor output line: a whole line, or with "*" at either end a part of one
+    local pattern=$3 flags=-qxF
+    case $pattern in \** | *\*) pattern=${pattern#\*}; pattern=${pattern%\*}; flags=-qF ;; esac
+    if grep $flags -- "$pattern" <<< "$2"; then
+        echo "ok   $1: $3"
+    else
+        echo "FAIL $1: no line [$3]"
+        failures=$((failures + 1))
+    fi
+}
+
+nvim_out=$(timeout 60 nvim --headless -n -u init.lua -c "luafile $here/editors/probe.lua" 2> "$work/nvim.log" || true)
+echo "--- Neovim"; echo "$nvim_out"
+expect Neovim "$nvim_out" "completion name | Field | string | inserts name"
+expect Neovim "$nvim_out" "completion vias | Method | UL_VIA | inserts vias(V) { }"
+expect Neovim "$nvim_out" "completion class | Struct | UL_CLASS | inserts class"
+expect Neovim "$nvim_out" '*B.signals.vias.drill*'
+expect Neovim "$nvim_out" 'diagnostic 2:27 *'
+expect Neovim "$nvim_out" '*did you mean "drill"?'
+
+expect_none() { # editor output part
+    if grep -qF -- "$3" <<< "$2"; then
+        echo "FAIL $1: a line with [$3]"
+        failures=$((failures + 1))
+    else
+        echo "ok   $1: no line with $3"
+    fi
+}
+expect Neovim "$nvim_out" "typed completion drill | int: u"
+expect_none Neovim "$nvim_out" 'only in Eagle 4'
+
+# The same lines with the version setting changed to Eagle 3.
+sed "s/versions = 'both'/versions = '3'/" init.lua > init3.lua
+grep -q "versions = '3'" init3.lua || { echo "FAIL no versions setting in the Neovim lines"; exit 1; }
+nvim3_out=$(timeout 60 nvim --headless -n -u init3.lua -c "luafile $here/editors/probe.lua" 2>> "$work/nvim.log" || true)
+echo "--- Neovim, Eagle 3 only"; grep '^diagnostic' <<< "$nvim3_out" || true
+expect "Neovim, Eagle 3 only" "$nvim3_out" 'diagnostic 6:28 UL_SIGNAL has "class" only in Eagle 4'
+
+emacs_out=$(timeout 60 emacs --batch -l ./init.el -l "$here/editors/probe.el" 2> "$work/emacs.log" || true)
+echo "--- Emacs"; echo "$emacs_out"
+expect Emacs "$emacs_out" "completion name"
+expect Emacs "$emacs_out" "completion vias"
+expect Emacs "$emacs_out" '*B.signals.vias.drill*'
+expect Emacs "$emacs_out" '*did you mean "drill"?'
+
+if [ "$failures" -gt 0 ]; then
+    echo "--- Neovim's log"; cat "$work/nvim.log"
+    echo "--- Emacs's log"; cat "$work/emacs.log"
+    exit 1
+fi

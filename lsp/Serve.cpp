@@ -1,0 +1,24 @@
+#include "Serve.h"
+
+#include "Framing.h"
+
+namespace tervain::lsp {
+
+int Serve(std::istream& in, std::ostream& out, ServerOptions options)
+{
+    Server server(std::move(options), [&out](const Json& message) { WriteFrame(out, Serialized(message)); });
+    FrameReader reader(in);
+    // A client that stopped reading ends the session as one that stopped writing.
+    while (!server.Ended() && out) {
+        Frame frame = reader.Next();
+        if (frame.What == Frame::Kind::EndOfInput)
+            break;
+        if (frame.What == Frame::Kind::Refused)
+            server.Refuse(frame.Problem, frame.TooLarge);
+        else
+            server.Receive(frame.Body);
+    }
+    return server.ExitCode();
+}
+
+} // namespace tervain::lsp

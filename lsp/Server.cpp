@@ -1,0 +1,386 @@
+#include "Server.h"
+
+#include <algorithm>
+
+namespace tervain::lsp {
+namespace {
+
+// The protocol's numbers for kinds and severities.
+int CompletionKind(ulp::ItemKind kind)
+{
+    switch (kind) {
+    case ulp::ItemKind::Loop:
+        return 2; // Method: it is called, with its variable
+    case ulp::ItemKind::Object:
+        return 22; // Struct
+    case ulp::ItemKind::Value:
+        return 5; // Field
+    case ulp::ItemKind::Root:
+        return 14; // Keyword
+    case ulp::ItemKind::Variable:
+        return 6; // Variable
+    }
+    return 1;
+}
+
+constexpr int SymbolVariable = 13;
+constexpr int PlainText = 1;
+constexpr int Snippet = 2;
+constexpr int IncrementalSync = 2;
+
+Json Markdown(const std::string& text)
+{
+    return {{"kind", "markdown"}, {"value", text}};
+}
+
+std::string SortKey(std::size_t index)
+{
+    std::string key = std::to_string(index);
+    return std::string(key.size() < 6 ? 6 - key.size() : 0, '0') + key;
+}
+
+const Json* Find(const Json& object, std::initializer_list<const char*> path)
+{
+    const Json* at = &object;
+    for (const char* name : path) {
+        if (!at->is_object())
+            return nullptr;
+        const auto found = at->find(name);
+        if (found == at->end())
+            return nullptr;
+        at = &*found;
+    }
+    return at;
+}
+
+Position PositionFrom(const Json& position)
+{
+    // Negative numbers are past nothing; they count as the start.
+    const auto number = [&](const char* name) {
+        const Json& value = position.at(name);
+        if (!value.is_number())
+            throw Error{ErrorCode::InvalidParams, std::string("Invalid params: ") + name + " is not a number"};
+        return value.is_number_unsigned() ? value.get<std::size_t>() : 0;
+    };
+    return {number("line"), number("character")};
+}
+
+Json PositionJson(Position position)
+{
+    return {{"line", position.Line}, {"character", position.Character}};
+}
+
+} // namespace
+
+std::optional<VersionFilter> VersionsSetting(std::string_view value)
+{
+    if (value == "3")
+        return VersionFilter{true, false};
+    if (value == "4")
+        return VersionFilter{false, true};
+    if (value == "both")
+        return VersionFilter{false, false};
+    return std::nullopt;
+}
+
+Server::Server(ServerOptions options, Dispatcher::Sender send)
+    : options_(std::move(options)), dispatcher_(std::move(send))
+{
+    Wire();
+}
+
+void Server::Wire()
+{
+    dispatcher_.SetGate([this](std::string_view method) { return Gate(method); });
+    dispatcher_.SetLog([this](std::string_view line) { Log(line); });
+    const auto request = [this](const char* method, Json (Server::*handler)(const Json&)) {
+        dispatcher_.OnRequest(method, [this, handler](const Json& params) { return (this->*handler)(params); });
+    };
+    const auto notification = [this](const char* method, void (Server::*handler)(const Json&)) {
+        dispatcher_.OnNotification(method, [this, handler](const Json& params) { (this->*handler)(params); });
+    };
+    request("initialize", &Server::Initialize);
+    dispatcher_.OnRequest("shutdown", [this](const Json&) {
+        shutdown_ = true;
+        return Json();
+    });
+    dispatcher_.OnNotification("initialized", [](const Json&) {});
+    dispatcher_.OnNotification("exit", [this](const Json&) { ended_ = true; });
+    notification("textDocument/didOpen", &Server::Open);
+    notification("textDocument/didChange", &Server::Change);
+    notification("textDocument/didClose", &Server::Close);
+    notification("workspace/didChangeConfiguration", &Server::Configure);
+    request("textDocument/completion", &Server::Complete);
+    request("textDocument/hover", &Server::HoverOver);
+    request("textDocument/definition", &Server::Definition);
+    request("textDocument/documentSymbol", &Server::Symbols);
+    request("textDocument/codeAction", &Server::CodeActions);
+    request("workspace/executeCommand", &Server::Execute);
+}
+
+std::optional<Error> Server::Gate(std::string_view method) const
+{
+    if (method == "exit")
+        return std::nullopt;
+    if (!initialized_ && method != "initialize")
+        return Error{ErrorCode::ServerNotInitialized, "Server not initialized: initialize comes first"};
+    if (initialized_ && method == "initialize")
+        return Error{ErrorCode::InvalidRequest, "Invalid request: initialize came already"};
+    if (shutdown_)
+        return Error{ErrorCode::InvalidRequest, "Invalid request: the server is shutting down"};
+    return std::nullopt;
+}
+
+void Server::Receive(std::string_view body)
+{
+    dispatcher_.Receive(body);
+}
+
+void Server::Refuse(const std::string& problem, bool tooLarge)
+{
+    Log("refused " + problem);
+    dispatcher_.Refuse(tooLarge ? ErrorCode::InvalidRequest : ErrorCode::ParseError,
+                       (tooLarge ? "Invalid request: " : "Parse error: ") + problem);
+}
+
+void Server::Log(std::string_view line) const
+{
+    if (options_.Log)
+        options_.Log(line);
+}
+
+bool Server::SetVersions(const Json& value)
+{
+    const std::optional<VersionFilter> filter =
+        value.is_string() ? VersionsSetting(value.get_ref<const std::string&>()) : std::nullopt;
+    if (filter)
+        options_.Filter = *filter;
+    else
+        Log("versions is \"3\", \"4\" or \"both\", not " + Serialized(value));
+    return filter.has_value();
+}
+
+Json Server::Initialize(const Json& params)
+{
+    if (const Json* offered = Find(params, {"capabilities", "general", "positionEncodings"});
+        offered && offered->is_array() && std::find(offered->begin(), offered->end(), "utf-8") != offered->end())
+        encoding_ = Encoding::Utf8;
+    if (const Json* snippets = Find(params, {"capabilities", "textDocument", "completion", "completionItem",
+                                             "snippetSupport"}))
+        snippets_ = snippets->is_boolean() && snippets->get<bool>();
+    if (const Json* versions = Find(params, {"initializationOptions", "versions"}))
+        SetVersions(*versions);
+    initialized_ = true;
+    return {
+        {"capabilities",
+         {
+             {"positionEncoding", encoding_ == Encoding::Utf8 ? "utf-8" : "utf-16"},
+             {"textDocumentSync", {{"openClose", true}, {"change", IncrementalSync}}},
+             {"completionProvider", {{"triggerCharacters", {"."}}, {"resolveProvider", false}}},
+             {"hoverProvider", true},
+             {"definitionProvider", true},
+             {"documentSymbolProvider", true},
+             {"codeActionProvider", true},
+             {"executeCommandProvider", {{"commands", {ShowCommand}}}},
+         }},
+        {"serverInfo", {{"name", "tervain"}, {"version", options_.Version}}},
+    };
+}
+
+void Server::Check(const std::string& uri, const Document& document)
+{
+    Json diagnostics = Json::array();
+    for (const ulp::Diagnostic& diagnostic : document.Reading.Diagnostics()) {
+        diagnostics.push_back({
+            {"range", RangeIn(document, diagnostic.Span)},
+            {"severity", diagnostic.Level == ulp::Severity::Error ? 1 : 2},
+            {"source", "tervain"},
+            {"message", diagnostic.Message},
+        });
+    }
+    dispatcher_.Notify("textDocument/publishDiagnostics",
+                       {{"uri", uri}, {"version", document.Version}, {"diagnostics", std::move(diagnostics)}});
+}
+
+void Server::Open(const Json& params)
+{
+    const Json& item = params.at("textDocument");
+    const std::string& uri = item.at("uri").get_ref<const std::string&>();
+    std::string text = item.at("text").get<std::string>();
+    TextBuffer buffer(text, encoding_);
+    Document document{std::move(buffer), item.value("version", std::int64_t{0}),
+                      ulp::Program(std::move(text), options_.Filter)};
+    const auto [at, added] = documents_.insert_or_assign(uri, std::move(document));
+    Check(uri, at->second);
+}
+
+void Server::Change(const Json& params)
+{
+    const Json& item = params.at("textDocument");
+    const std::string& uri = item.at("uri").get_ref<const std::string&>();
+    const auto found = documents_.find(uri);
+    if (found == documents_.end()) {
+        Log("a change to a document never opened: " + uri);
+        return;
+    }
+    Document& document = found->second;
+    const Json& version = item.value("version", Json());
+    document.Version = version.is_number_integer() ? version.get<std::int64_t>() : document.Version + 1;
+    // The changes come in order; one that cannot be applied ends them, and
+    // the text as far as it got is read again all the same, so that the
+    // reading never lags behind the text.
+    std::optional<Error> failed;
+    try {
+        for (const Json& change : params.at("contentChanges")) {
+            const std::string& text = change.at("text").get_ref<const std::string&>();
+            if (const auto range = change.find("range"); range != change.end())
+                document.Buffer.Edit(PositionFrom(range->at("start")), PositionFrom(range->at("end")), text);
+            else
+                document.Buffer.Replace(text);
+        }
+    } catch (const Json::exception& error) {
+        failed = Error{ErrorCode::InvalidParams, error.what()};
+    } catch (const Error& error) {
+        failed = error;
+    }
+    document.Reading = ulp::Program(document.Buffer.Text(), options_.Filter);
+    Check(uri, document);
+    if (failed)
+        throw *failed;
+}
+
+void Server::Close(const Json& params)
+{
+    const std::string& uri = params.at("textDocument").at("uri").get_ref<const std::string&>();
+    if (documents_.erase(uri) > 0)
+        dispatcher_.Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", Json::array()}});
+}
+
+void Server::Configure(const Json& params)
+{
+    const Json* versions = Find(params, {"settings", "versions"});
+    if (!versions)
+        versions = Find(params, {"settings", "tervain", "versions"});
+    if (!versions || !SetVersions(*versions))
+        return;
+    for (auto& [uri, document] : documents_) {
+        document.Reading = ulp::Program(document.Buffer.Text(), options_.Filter);
+        Check(uri, document);
+    }
+}
+
+const Server::Document& Server::Opened(const Json& params) const
+{
+    const std::string& uri = params.at("textDocument").at("uri").get_ref<const std::string&>();
+    const auto found = documents_.find(uri);
+    if (found == documents_.end())
+        throw Error{ErrorCode::InvalidParams, "Invalid params: the document was never opened: " + uri};
+    return found->second;
+}
+
+std::size_t Server::OffsetIn(const Document& document, const Json& position) const
+{
+    return document.Buffer.OffsetOf(PositionFrom(position));
+}
+
+Json Server::RangeIn(const Document& document, ulp::Range range) const
+{
+    return {{"start", PositionJson(document.Buffer.PositionOf(range.Begin))},
+            {"end", PositionJson(document.Buffer.PositionOf(range.End))}};
+}
+
+Json Server::Complete(const Json& params)
+{
+    const Document& document = Opened(params);
+    const std::vector<ulp::Completion> completions =
+        document.Reading.CompleteAt(OffsetIn(document, params.at("position")));
+    Json items = Json::array();
+    for (std::size_t i = 0; i < completions.size(); ++i) {
+        const ulp::Completion& completion = completions[i];
+        const bool snippet = snippets_ && !completion.Snippet.empty();
+        items.push_back({
+            {"label", completion.Label},
+            {"kind", CompletionKind(completion.Kind)},
+            {"detail", completion.Detail},
+            {"documentation", Markdown(completion.Documentation)},
+            {"sortText", SortKey(i)},
+            {"insertTextFormat", snippet ? Snippet : PlainText},
+            {"textEdit",
+             {{"range", RangeIn(document, completion.Replace)},
+              {"newText", snippet ? completion.Snippet : completion.InsertText}}},
+        });
+    }
+    return {{"isIncomplete", false}, {"items", std::move(items)}};
+}
+
+Json Server::HoverOver(const Json& params)
+{
+    const Document& document = Opened(params);
+    const std::optional<ulp::Hover> hover = document.Reading.HoverAt(OffsetIn(document, params.at("position")));
+    if (!hover)
+        return nullptr;
+    return {{"contents", Markdown(hover->Markdown)}, {"range", RangeIn(document, hover->Span)}};
+}
+
+Json Server::Definition(const Json& params)
+{
+    const Document& document = Opened(params);
+    const std::optional<ulp::Range> binding =
+        document.Reading.DefinitionAt(OffsetIn(document, params.at("position")));
+    if (!binding)
+        return nullptr;
+    return {{"uri", params.at("textDocument").at("uri")}, {"range", RangeIn(document, *binding)}};
+}
+
+Json Server::Symbols(const Json& params)
+{
+    const Document& document = Opened(params);
+    const std::function<Json(const std::vector<ulp::Symbol>&)> outline = [&](const std::vector<ulp::Symbol>& symbols) {
+        Json list = Json::array();
+        for (const ulp::Symbol& symbol : symbols) {
+            list.push_back({
+                {"name", symbol.Name},
+                {"detail", symbol.Detail},
+                {"kind", SymbolVariable},
+                {"range", RangeIn(document, symbol.Span)},
+                {"selectionRange", RangeIn(document, symbol.Selection)},
+                {"children", outline(symbol.Children)},
+            });
+        }
+        return list;
+    };
+    return outline(document.Reading.Symbols());
+}
+
+Json Server::CodeActions(const Json& params)
+{
+    const Document& document = Opened(params);
+    const std::optional<ulp::MemberAt> member =
+        document.Reading.MemberPathAt(OffsetIn(document, params.at("range").at("start")));
+    Json actions = Json::array();
+    if (member) {
+        const std::string title = "Show " + member->Path + " in Tervain";
+        actions.push_back({
+            {"title", title},
+            {"command", {{"title", title}, {"command", ShowCommand}, {"arguments", {member->Path}}}},
+        });
+    }
+    return actions;
+}
+
+Json Server::Execute(const Json& params)
+{
+    const std::string& command = params.at("command").get_ref<const std::string&>();
+    if (command != ShowCommand)
+        throw Error{ErrorCode::InvalidParams, "Invalid params: no command " + command};
+    const Json& arguments = params.at("arguments");
+    if (!arguments.is_array() || arguments.size() != 1 || !arguments[0].is_string())
+        throw Error{ErrorCode::InvalidParams, "Invalid params: " + command + " takes one path"};
+    if (!options_.Show)
+        throw Error{ErrorCode::RequestFailed, "Request failed: this server cannot show paths"};
+    if (!options_.Show(arguments[0].get<std::string>(), options_.Filter))
+        throw Error{ErrorCode::RequestFailed, "Request failed: Tervain could not be started"};
+    return nullptr;
+}
+
+} // namespace tervain::lsp

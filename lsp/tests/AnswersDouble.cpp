@@ -1,0 +1,147 @@
+// A stand-in for the reading of program text, so that the protocol tests
+// choose every answer and know exactly where in the text it lies. It takes
+// the real header's place at link time; only these tests link it.
+//
+// What it answers:
+// - completion: after "X." (a name partly typed or not) the members
+//   "signals" (a loop) and "name" (a value) replacing the typed part;
+//   elsewhere the root statement "board";
+// - hover: the word under the offset, in bold;
+// - diagnostics: an error on every word "dril", and under Eagle 3 only a
+//   warning on every word "E4member";
+// - definition: a word "S" is bound at the "S" of the first "(S)";
+// - symbols: each "(X)" is a loop of X, nested in the one before;
+// - the member at an offset: the word "drill" is B.signals.vias.drill.
+
+#include "Program.h"
+
+#include <cctype>
+
+namespace tervain::ulp {
+
+struct Program::Reading {
+    std::string Text;
+    VersionFilter Filter;
+};
+
+namespace {
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+Range WordAt(const std::string& text, std::size_t offset)
+{
+    std::size_t begin = std::min(offset, text.size());
+    std::size_t end = begin;
+    while (begin > 0 && IsWordChar(text[begin - 1]))
+        --begin;
+    while (end < text.size() && IsWordChar(text[end]))
+        ++end;
+    return {begin, end};
+}
+
+std::string_view Slice(const std::string& text, Range range)
+{
+    return std::string_view(text).substr(range.Begin, range.End - range.Begin);
+}
+
+std::vector<Range> WordsEqualTo(const std::string& text, std::string_view word)
+{
+    std::vector<Range> found;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const Range range = WordAt(text, at);
+        if (range.Begin == at && range.End == at + word.size())
+            found.push_back(range);
+    }
+    return found;
+}
+
+} // namespace
+
+Program::Program(std::string text, VersionFilter filter)
+    : reading_(std::make_unique<Reading>(Reading{std::move(text), filter}))
+{
+}
+
+Program::~Program() = default;
+Program::Program(Program&&) noexcept = default;
+Program& Program::operator=(Program&&) noexcept = default;
+
+const std::string& Program::Text() const
+{
+    return reading_->Text;
+}
+
+VersionFilter Program::Filter() const
+{
+    return reading_->Filter;
+}
+
+std::vector<Completion> Program::CompleteAt(std::size_t offset) const
+{
+    const std::string& text = reading_->Text;
+    offset = std::min(offset, text.size());
+    const Range typed{WordAt(text, offset).Begin, offset};
+    if (typed.Begin > 0 && text[typed.Begin - 1] == '.') {
+        return {
+            {"signals", ItemKind::Loop, "UL_SIGNAL", "signals() [UL_SIGNAL]", "signals(S) { }", "signals(S) { $0 }", typed},
+            {"name", ItemKind::Value, "string", "name [string]", "name", "", typed},
+        };
+    }
+    return {{"board", ItemKind::Root, "UL_BOARD", "board(B)", "board(B) { }", "board(B) { $0 }", typed}};
+}
+
+std::optional<Hover> Program::HoverAt(std::size_t offset) const
+{
+    const Range word = WordAt(reading_->Text, offset);
+    if (word.Begin == word.End)
+        return std::nullopt;
+    return Hover{"**" + std::string(Slice(reading_->Text, word)) + "**", word};
+}
+
+std::vector<Diagnostic> Program::Diagnostics() const
+{
+    std::vector<Diagnostic> found;
+    for (Range range : WordsEqualTo(reading_->Text, "dril"))
+        found.push_back({range, Severity::Error, "UL_VIA has no member \"dril\"; did you mean \"drill\"?"});
+    if (reading_->Filter.Eagle3Only) {
+        for (Range range : WordsEqualTo(reading_->Text, "E4member"))
+            found.push_back({range, Severity::Warning, "E4member is in Eagle 4 only"});
+    }
+    return found;
+}
+
+std::optional<Range> Program::DefinitionAt(std::size_t offset) const
+{
+    const std::string& text = reading_->Text;
+    const std::size_t binding = text.find("(S)");
+    if (Slice(text, WordAt(text, offset)) != "S" || binding == std::string::npos)
+        return std::nullopt;
+    return Range{binding + 1, binding + 2};
+}
+
+std::vector<Symbol> Program::Symbols() const
+{
+    const std::string& text = reading_->Text;
+    std::vector<Symbol> outline;
+    std::vector<Symbol>* level = &outline;
+    for (std::size_t at = text.find('('); at != std::string::npos; at = text.find('(', at + 1)) {
+        if (at + 2 >= text.size() || !IsWordChar(text[at + 1]) || text[at + 2] != ')')
+            continue;
+        level->push_back({text.substr(at + 1, 1), "a loop", {at, text.size()}, {at + 1, at + 2}, {}});
+        level = &level->back().Children;
+    }
+    return outline;
+}
+
+std::optional<MemberAt> Program::MemberPathAt(std::size_t offset) const
+{
+    const Range word = WordAt(reading_->Text, offset);
+    if (Slice(reading_->Text, word) != "drill")
+        return std::nullopt;
+    return MemberAt{"B.signals.vias.drill", word};
+}
+
+} // namespace tervain::ulp

@@ -1,0 +1,153 @@
+#include "TextBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tervain::lsp {
+namespace {
+
+struct Place {
+    const char* Name;
+    std::string Text;
+    Encoding Units;
+    Position At;
+    std::size_t Offset;
+};
+
+void PrintTo(const Place& place, std::ostream* out)
+{
+    *out << place.Name;
+}
+
+// "ä" is two bytes and one UTF-16 unit, "😀" four bytes and two units.
+const Place Places[] = {
+    {"Start", "abc", Encoding::Utf16, {0, 0}, 0},
+    {"AfterUmlaut", "xä.y", Encoding::Utf16, {0, 3}, 4},
+    {"AfterUmlautInBytes", "xä.y", Encoding::Utf8, {0, 3}, 3},
+    {"AfterEmoji", "😀.y", Encoding::Utf16, {0, 3}, 5},
+    {"AfterEmojiInBytes", "😀.y", Encoding::Utf8, {0, 5}, 5},
+    {"InsideEmojiGoesBack", "😀.y", Encoding::Utf16, {0, 1}, 0},
+    {"InsideASequenceInBytesGoesBack", "ä.", Encoding::Utf8, {0, 1}, 0},
+    {"SecondLine", "ab\nä😀.", Encoding::Utf16, {1, 4}, 10},
+    {"CrLf", "ab\r\ncd", Encoding::Utf16, {1, 1}, 5},
+    {"LoneCr", "ab\rcd", Encoding::Utf16, {1, 2}, 5},
+    {"PastLineEndStopsBeforeCrLf", "ab\r\ncd", Encoding::Utf16, {0, 9}, 2},
+    {"PastLineEndStopsBeforeLf", "ab\ncd", Encoding::Utf8, {0, 9}, 2},
+    {"PastLastLine", "ab\ncd", Encoding::Utf16, {7, 0}, 5},
+    {"EmptyLastLine", "ab\n", Encoding::Utf16, {1, 0}, 3},
+    {"StrayBytesCountOne", "\xff\xfe.", Encoding::Utf16, {0, 2}, 2},
+    {"CutSequenceAtLineEnd", "a\xf0\x9f\nb", Encoding::Utf16, {0, 5}, 3},
+};
+
+class Positions : public ::testing::TestWithParam<Place> {};
+
+TEST_P(Positions, TurnIntoOffsetsAndBack)
+{
+    const Place& place = GetParam();
+    const TextBuffer buffer(place.Text, place.Units);
+    EXPECT_EQ(buffer.OffsetOf(place.At), place.Offset);
+    // Back again, the position is where the offset really lies.
+    const Position back = buffer.PositionOf(place.Offset);
+    EXPECT_EQ(buffer.OffsetOf(back), place.Offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, Positions, ::testing::ValuesIn(Places),
+                         [](const auto& named) { return std::string(named.param.Name); });
+
+TEST(TextBuffer, PositionsOfOffsets)
+{
+    const TextBuffer buffer("ä😀x\r\n\ry");
+    EXPECT_EQ(buffer.PositionOf(0), (Position{0, 0}));
+    EXPECT_EQ(buffer.PositionOf(6), (Position{0, 3}));
+    EXPECT_EQ(buffer.PositionOf(7), (Position{0, 4}));
+    EXPECT_EQ(buffer.PositionOf(8), (Position{0, 4})); // between "\r" and "\n"
+    EXPECT_EQ(buffer.PositionOf(9), (Position{1, 0}));
+    EXPECT_EQ(buffer.PositionOf(10), (Position{2, 0}));
+    EXPECT_EQ(buffer.PositionOf(99), (Position{2, 1}));
+    EXPECT_EQ(buffer.LineCount(), 3u);
+}
+
+struct Change {
+    const char* Name;
+    std::string Before;
+    Position From, To;
+    std::string Text;
+    std::string After;
+};
+
+void PrintTo(const Change& change, std::ostream* out)
+{
+    *out << change.Name;
+}
+
+const Change Changes[] = {
+    {"Insert", "ab\ncd", {1, 1}, {1, 1}, "X", "ab\ncXd"},
+    {"AcrossLines", "ab\ncd\nef", {0, 1}, {2, 1}, "-", "a-f"},
+    {"Backwards", "abcd", {0, 3}, {0, 1}, "", "ad"},
+    {"NewLines", "ab", {0, 1}, {0, 1}, "\n\r\n", "a\n\r\nb"},
+    {"JoinsCrWithLf", "a\rb", {1, 0}, {1, 0}, "\n", "a\r\nb"},
+    {"SplitsCrLf", "a\r\nb", {0, 1}, {1, 0}, "\rx", "a\rxb"},
+    {"AfterEmoji", "😀ab", {0, 2}, {0, 3}, "", "😀b"},
+    {"PastTheEnd", "ab\ncd", {1, 9}, {8, 8}, "!", "ab\ncd!"},
+    {"WholeTextAway", "ab\ncd", {0, 0}, {9, 9}, "", ""},
+};
+
+class Edits : public ::testing::TestWithParam<Change> {};
+
+TEST_P(Edits, ChangeTheTextAndItsLines)
+{
+    const Change& change = GetParam();
+    TextBuffer buffer(change.Before);
+    buffer.Edit(change.From, change.To, change.Text);
+    EXPECT_EQ(buffer.Text(), change.After);
+    const TextBuffer fresh(change.After);
+    ASSERT_EQ(buffer.LineCount(), fresh.LineCount());
+    for (std::size_t offset = 0; offset <= change.After.size(); ++offset)
+        EXPECT_EQ(buffer.PositionOf(offset), fresh.PositionOf(offset)) << offset;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, Edits, ::testing::ValuesIn(Changes),
+                         [](const auto& named) { return std::string(named.param.Name); });
+
+// Random edits of random text, line ends of all three kinds and characters
+// of every width among them: after each, the buffer's lines are those of
+// the same text read afresh, and the edit replaced exactly what lay between
+// its two offsets.
+TEST(TextBuffer, RandomEditsKeepTheLinesOfTheText)
+{
+    const std::vector<std::string> pieces = {"a", "b", "\n", "\r", "\r\n", "ä", "😀", "\xff", " "};
+    std::mt19937 random(20241214);
+    const auto piecesOf = [&](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += pieces[random() % pieces.size()];
+        return text;
+    };
+    for (int round = 0; round < 200; ++round) {
+        const Encoding units = round % 2 ? Encoding::Utf8 : Encoding::Utf16;
+        TextBuffer buffer(piecesOf(random() % 20), units);
+        for (int edit = 0; edit < 30; ++edit) {
+            const auto anywhere = [&] {
+                return Position{random() % (buffer.LineCount() + 1), random() % 8};
+            };
+            const Position from = anywhere();
+            const Position to = anywhere();
+            const std::size_t begin = std::min(buffer.OffsetOf(from), buffer.OffsetOf(to));
+            const std::size_t end = std::max(buffer.OffsetOf(from), buffer.OffsetOf(to));
+            const std::string inserted = piecesOf(random() % 4);
+            std::string expected = buffer.Text();
+            expected.replace(begin, end - begin, inserted);
+
+            buffer.Edit(from, to, inserted);
+            ASSERT_EQ(buffer.Text(), expected);
+            const TextBuffer fresh(expected, units);
+            ASSERT_EQ(buffer.LineCount(), fresh.LineCount()) << testing::PrintToString(expected);
+            for (std::size_t offset = 0; offset <= expected.size(); ++offset)
+                ASSERT_EQ(buffer.PositionOf(offset), fresh.PositionOf(offset)) << testing::PrintToString(expected);
+        }
+    }
+}
+
+} // namespace
+} // namespace tervain::lsp

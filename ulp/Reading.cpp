@@ -1,0 +1,516 @@
+#include "Reading.h"
+
+#include "CodeNames.h"
+#include "MemberText.h"
+#include "Members.h"
+#include "Scanner.h"
+#include "TextRules.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace tervain::ulp {
+namespace {
+
+constexpr std::size_t DeepestBinding = 256;
+constexpr std::size_t MostProblems = 1000;
+
+// A statement that is still being read: a "{ ... }" block, or the one
+// statement a header ("if (...)", "B.signals(S)", "else") takes without
+// braces. A binding holds for the statement of its frame.
+struct Frame {
+    bool Block = false;
+    // The word that carries the statement on after this body: "else" after
+    // the body of an "if", "while" after that of a "do"; empty for none.
+    std::string_view GoesOnWith;
+    std::int32_t Binding = None;
+};
+
+// "board" of "board(B) [UL_BOARD]", for each root.
+constexpr std::array<std::string_view, RootItems.size()> RootWords = [] {
+    std::array<std::string_view, RootItems.size()> words;
+    for (std::size_t i = 0; i < RootItems.size(); ++i)
+        words[i] = CutAt(RootItems[i], "(");
+    return words;
+}();
+
+// A quick test that lets most names skip the keyword comparisons: every
+// keyword and root statement the reading knows starts with a lower-case
+// letter and is two to nine letters long.
+constexpr bool MayBeKeyword(std::string_view word)
+{
+    return word.size() >= 2 && word.size() <= 9 && word[0] >= 'a' && word[0] <= 'z' &&
+           std::string_view("bdefilsw").find(word[0]) != std::string_view::npos;
+}
+
+static_assert(std::all_of(RootWords.begin(), RootWords.end(), MayBeKeyword));
+
+// Texts are cut to MaxReadLength, so every offset fits.
+std::uint32_t Offset(std::size_t at)
+{
+    return static_cast<std::uint32_t>(at);
+}
+
+bool IsMark(const Token& token, char mark)
+{
+    return token.Kind == Piece::Mark && token.Mark == mark;
+}
+
+class Reader {
+public:
+    Reader(std::string_view text, VersionFilter filter, TextReading& out)
+        : text_(text.substr(0, MaxReadLength)), filter_(filter), scanner_(text_, &out.Quiet), out_(out),
+          tables_(filter)
+    {
+        // Guesses from typical programs, so the lists seldom grow by copying.
+        out_.Places.reserve(text_.size() / 10);
+        out_.Bindings.reserve(text_.size() / 64);
+        out_.Quiet.reserve(text_.size() / 48);
+    }
+
+    void Run()
+    {
+        for (Token token = scanner_.Next(); token.Kind != Piece::End; token = scanner_.Next()) {
+            if (bodyNext_) {
+                bodyNext_ = false;
+                Push(IsMark(token, '{'), token.Begin);
+                if (IsMark(token, '{')) {
+                    Forget(token);
+                    continue;
+                }
+            }
+            Take(token);
+        }
+        while (!frames_.empty())
+            Pop(text_.size(), false);
+        if (bodyNext_ && body_.Binding != None)
+            out_.Bindings[static_cast<std::size_t>(body_.Binding)].Scope = {Offset(text_.size()),
+                                                                            Offset(text_.size())};
+    }
+
+private:
+    std::string_view Spelled(const Token& token) const
+    {
+        return text_.substr(token.Begin, token.End - token.Begin);
+    }
+
+    // The token has been dealt with and ends any expression.
+    void Forget(const Token& token)
+    {
+        chainLive_ = false;
+        Remember(token);
+    }
+
+    void Remember(const Token& token)
+    {
+        previousMark_ = token.Kind == Piece::Mark ? token.Mark : '\0';
+        previousBegin_ = token.Begin;
+        previousEnd_ = token.End;
+    }
+
+    void Take(const Token& token)
+    {
+        if (token.Kind == Piece::Word) {
+            Word(token);
+        } else if (token.Kind != Piece::Mark) {
+            chainLive_ = false;
+        } else {
+            switch (token.Mark) {
+            case '.':
+                afterDot_ = chainLive_;
+                break;
+            case '(':
+                ++parens_;
+                chainLive_ = false;
+                break;
+            case ')':
+                if (parens_ > 0)
+                    --parens_;
+                if (headerOpen_ && parens_ == 0) {
+                    headerOpen_ = false;
+                    ExpectBody(None, headerIsIf_ ? "else" : "");
+                }
+                // "f(x).y" is no member of anything the reading knows.
+                chainLive_ = true;
+                chainNode_ = None;
+                break;
+            case ';':
+                chainLive_ = false;
+                // Inside "for (...;...;...)" a semicolon ends no statement.
+                if (headerOpen_ && parens_ > 0)
+                    break;
+                headerOpen_ = false;
+                parens_ = 0;
+                EndStatement(token.End);
+                break;
+            case '{':
+                parens_ = 0;
+                headerOpen_ = false;
+                chainLive_ = false;
+                Push(true, token.Begin);
+                break;
+            case '}':
+                parens_ = 0;
+                headerOpen_ = false;
+                chainLive_ = false;
+                CloseBlock(token);
+                break;
+            default:
+                chainLive_ = false;
+                break;
+            }
+        }
+        Remember(token);
+    }
+
+    void Word(const Token& token)
+    {
+        const std::string_view word = Spelled(token);
+        if (previousMark_ == '.') {
+            if (afterDot_ && chainNode_ != None) {
+                Member(token, word);
+            } else {
+                chainNode_ = None;
+                chainLive_ = true;
+            }
+            return;
+        }
+        chainBegin_ = token.Begin;
+        chainLive_ = true;
+        chainNode_ = None;
+        if (MayBeKeyword(word))
+            Keyword(token, word);
+        else
+            Name(token, word);
+    }
+
+    void Keyword(const Token& token, std::string_view word)
+    {
+        if (word == "if" || word == "for" || word == "while" || word == "switch") {
+            chainLive_ = false;
+            headerOpen_ = true;
+            headerIsIf_ = word == "if";
+            parens_ = 0;
+            return;
+        }
+        if (word == "else" || word == "do") {
+            chainLive_ = false;
+            ExpectBody(None, word == "do" ? "while" : "");
+            return;
+        }
+        for (std::size_t i = 0; i < RootItems.size(); ++i) {
+            if (word == RootWords[i] && RootStatement(token, RootItems[i]))
+                return;
+        }
+        Name(token, word);
+    }
+
+    // A name that may be a loop variable.
+    void Name(const Token& token, std::string_view word)
+    {
+        if (const std::int32_t binding = Bound(word); binding != None) {
+            out_.Places.push_back({SpanOf(token), binding, Use::Variable});
+            chainNode_ = out_.Bindings[static_cast<std::size_t>(binding)].Node;
+        }
+    }
+
+    // "board(B)": binds B to the root for the statement that follows.
+    bool RootStatement(const Token& keyword, std::string_view root)
+    {
+        Token variable;
+        if (!HeaderAhead(variable))
+            return false;
+        if (active_.size() < DeepestBinding)
+            out_.Places.push_back({SpanOf(keyword), static_cast<std::int32_t>(out_.Bindings.size()), Use::Root});
+        Bind(Child(None, root), keyword, variable);
+        return true;
+    }
+
+    void Member(const Token& token, std::string_view word)
+    {
+        const std::int32_t parent = chainNode_;
+        chainNode_ = None;
+        if (!NodeAt(parent).HasMembers)
+            return; // a plain value has no members
+        const std::vector<ulp::Member>& members = MembersOf(parent);
+        const char next = NextChar(token.End);
+        const ulp::Member* member = FindMember(members, word, next == '[');
+        if (!member) {
+            Unknown(token, word, Text(parent), members);
+            return;
+        }
+        const std::int32_t node = Child(parent, member->Text);
+        out_.Places.push_back({SpanOf(token), node, Use::Member});
+        Token variable;
+        if (member->Loop) {
+            if (HeaderAhead(variable)) {
+                Bind(node, {Piece::Word, 0, chainBegin_, token.End}, variable);
+                chainLive_ = false;
+            } else if (next != '(') {
+                LoopAsValue(token, *member);
+            }
+            return;
+        }
+        if (next == '(') {
+            Report(token, Severity::Error,
+                   std::string(word) + (IsTypeNode(member->Text) ? " is an object member" : " is a value") +
+                       ", not a loop member");
+            if (HeaderAhead(variable))
+                ExpectBody(None, "");
+            return;
+        }
+        chainNode_ = node;
+    }
+
+    void LoopAsValue(const Token& token, const ulp::Member& member)
+    {
+        if (Flooded())
+            return;
+        Variables variables;
+        for (std::int32_t binding : active_)
+            variables.Reserve(out_.Bindings[static_cast<std::size_t>(binding)].Name);
+        const std::string_view expression = text_.substr(chainBegin_, previousBegin_ - chainBegin_);
+        Report(token, Severity::Error,
+               std::string(member.Word) + " is a loop member: " + std::string(expression) + "." +
+                   std::string(member.Word) + "(" + variables.Bind(TypeName(member.Text)) +
+                   ") { ... }");
+    }
+
+    void Unknown(const Token& token, std::string_view word, std::string_view parentText,
+                 const std::vector<ulp::Member>& members)
+    {
+        if (Flooded())
+            return;
+        const std::string type(TypeOf(parentText));
+        if (filter_.Eagle3Only || filter_.Eagle4Only) {
+            for (const ChildLine& line : ChildLines(parentText, VersionFilter{false, false})) {
+                if (CodeWord(line.Text) == word && !LineVisible(line.Text, filter_)) {
+                    const bool eagle4 = Contains(line.Text, E4OnlyMarker);
+                    Report(token, Severity::Warning,
+                           type + " has \"" + std::string(word) + "\" only in Eagle " +
+                               (eagle4 ? "4" : "3"));
+                    return;
+                }
+            }
+        }
+        std::string message = type + " has no member \"" + std::string(word) + "\"";
+        const std::vector<std::string_view> near = NearNames(members, word);
+        for (std::size_t i = 0; i < near.size(); ++i) {
+            message += i == 0 ? "; did you mean " : i + 1 == near.size() ? " or " : ", ";
+            message += "\"" + std::string(near[i]) + "\"";
+        }
+        if (!near.empty())
+            message += "?";
+        Report(token, Severity::Error, std::move(message));
+    }
+
+    // A text that is no program at all would otherwise cost a message,
+    // with near names looked for, at nearly every dot.
+    bool Flooded() const { return out_.Problems.size() >= MostProblems; }
+
+    void Report(const Token& token, Severity level, std::string message)
+    {
+        if (Flooded())
+            return;
+        out_.Problems.push_back({{token.Begin, token.End}, level, std::move(message)});
+    }
+
+    static Stretch SpanOf(const Token& token)
+    {
+        return {static_cast<std::uint32_t>(token.Begin), static_cast<std::uint32_t>(token.End)};
+    }
+
+    // The first character after blanks from offset on, or none at the end.
+    char NextChar(std::size_t offset) const
+    {
+        while (offset < text_.size() && (text_[offset] == ' ' || text_[offset] == '\t'))
+            ++offset;
+        return offset < text_.size() ? text_[offset] : '\0';
+    }
+
+    // "(S)" next: takes it and hands out S.
+    bool HeaderAhead(Token& variable)
+    {
+        Scanner ahead = scanner_.Lookahead();
+        if (!IsMark(ahead.Next(), '('))
+            return false;
+        variable = ahead.Next();
+        if (variable.Kind != Piece::Word || !IsMark(ahead.Next(), ')'))
+            return false;
+        scanner_.Next();
+        variable = scanner_.Next();
+        Remember(scanner_.Next());
+        return true;
+    }
+
+    // Binds nothing below DeepestBinding loops, where it would only make
+    // every name cost as much as the loops around it.
+    void Bind(std::int32_t node, const Token& header, const Token& variable)
+    {
+        chainLive_ = false;
+        if (active_.size() >= DeepestBinding) {
+            ExpectBody(None, "");
+            return;
+        }
+        const auto index = static_cast<std::int32_t>(out_.Bindings.size());
+        Binding binding;
+        binding.Name = Spelled(variable);
+        binding.Node = node;
+        binding.Outer = Innermost();
+        binding.Header = {header.Begin, previousEnd_};
+        binding.Variable = SpanOf(variable);
+        binding.Scope = {previousEnd_, previousEnd_};
+        out_.Bindings.push_back(binding);
+        out_.Places.push_back({SpanOf(variable), index, Use::Variable});
+        ExpectBody(index, "");
+    }
+
+    void ExpectBody(std::int32_t binding, std::string_view goesOnWith)
+    {
+        bodyNext_ = true;
+        body_ = {false, goesOnWith, binding};
+    }
+
+    void Push(bool block, std::size_t begin)
+    {
+        Frame frame = body_;
+        body_ = {};
+        frame.Block = block;
+        if (frame.Binding != None) {
+            out_.Bindings[static_cast<std::size_t>(frame.Binding)].Scope.Begin = Offset(begin);
+            active_.push_back(frame.Binding);
+        }
+        frames_.push_back(frame);
+    }
+
+    Frame Pop(std::size_t end, bool closed)
+    {
+        const Frame frame = frames_.back();
+        frames_.pop_back();
+        if (frame.Binding != None) {
+            active_.pop_back();
+            Binding& binding = out_.Bindings[static_cast<std::size_t>(frame.Binding)];
+            binding.Scope.End = Offset(end);
+            binding.Closed = closed;
+        }
+        return frame;
+    }
+
+    // Whether the statement of the body just ended goes on.
+    bool GoesOn(const Frame& body) const
+    {
+        if (body.GoesOnWith.empty())
+            return false;
+        const Token next = scanner_.Peek();
+        return next.Kind == Piece::Word && Spelled(next) == body.GoesOnWith;
+    }
+
+    // One statement has ended: so have the bodies waiting for just one.
+    void EndStatement(std::size_t end)
+    {
+        while (!frames_.empty() && !frames_.back().Block) {
+            if (GoesOn(Pop(end, true)))
+                return;
+        }
+    }
+
+    void CloseBlock(const Token& brace)
+    {
+        // Bodies still open inside the block end with it.
+        while (!frames_.empty() && !frames_.back().Block)
+            Pop(brace.Begin, true);
+        if (frames_.empty())
+            return; // a brace that closes nothing
+        if (GoesOn(Pop(brace.End, true)))
+            return;
+        EndStatement(brace.End);
+    }
+
+    std::int32_t Bound(std::string_view name) const
+    {
+        for (auto binding = active_.rbegin(); binding != active_.rend(); ++binding) {
+            if (out_.Bindings[static_cast<std::size_t>(*binding)].Name == name)
+                return *binding;
+        }
+        return None;
+    }
+
+    std::int32_t Innermost() const
+    {
+        return active_.empty() ? None : active_.back();
+    }
+
+    // The node with this text below parent (a root for None), kept once.
+    std::int32_t Child(std::int32_t parent, std::string_view text)
+    {
+        std::int32_t& first = parent == None ? firstRoot_ : NodeAt(parent).FirstChild;
+        for (std::int32_t child = first; child != None; child = NodeAt(child).NextSibling) {
+            const std::string_view known = NodeAt(child).Text;
+            if (known.data() == text.data() && known.size() == text.size())
+                return child;
+        }
+        const auto added = static_cast<std::int32_t>(out_.Nodes.size());
+        // first may point into the list about to grow.
+        const std::int32_t next = first;
+        first = added;
+        out_.Nodes.push_back({text, parent, None, next, IsTypeNode(text)});
+        members_.push_back(nullptr);
+        return added;
+    }
+
+    Node& NodeAt(std::int32_t node) { return out_.Nodes[static_cast<std::size_t>(node)]; }
+    const Node& NodeAt(std::int32_t node) const { return out_.Nodes[static_cast<std::size_t>(node)]; }
+    std::string_view Text(std::int32_t node) const { return NodeAt(node).Text; }
+
+    const std::vector<ulp::Member>& MembersOf(std::int32_t node)
+    {
+        const std::vector<ulp::Member>*& members = members_[static_cast<std::size_t>(node)];
+        if (!members)
+            members = &tables_.Of(Text(node));
+        return *members;
+    }
+
+    std::string_view text_;
+    VersionFilter filter_;
+    Scanner scanner_;
+    TextReading& out_;
+    MemberTables tables_;
+    // Each node's members once asked for, by node.
+    std::vector<const std::vector<ulp::Member>*> members_;
+    std::int32_t firstRoot_ = None;
+    std::vector<Frame> frames_;
+    // The bindings of the frames, outermost first.
+    std::vector<std::int32_t> active_;
+    // Of the token before: field by field, since copying a whole token
+    // just built stalls the processor.
+    char previousMark_ = 0;
+    std::uint32_t previousBegin_ = 0;
+    std::uint32_t previousEnd_ = 0;
+
+    std::size_t parens_ = 0;
+    // "if (", "for (", "while (", "switch (" waiting for their ")".
+    bool headerOpen_ = false;
+    bool headerIsIf_ = false;
+    // The next token begins the body of a header.
+    bool bodyNext_ = false;
+    Frame body_;
+
+    // The expression being read: where it began, and the node it has reached
+    // so far (None for one the reading does not know).
+    bool chainLive_ = false;
+    bool afterDot_ = false;
+    std::uint32_t chainBegin_ = 0;
+    std::int32_t chainNode_ = None;
+};
+
+} // namespace
+
+TextReading ReadProgram(std::string_view text, VersionFilter filter)
+{
+    TextReading reading;
+    Reader(text, filter, reading).Run();
+    return reading;
+}
+
+} // namespace tervain::ulp

@@ -1,0 +1,374 @@
+// What an editor gets at a cursor: completion, hover, problems, the
+// definition of a loop variable, the outline of the loops and the member for
+// "Show in Tervain".
+
+#include "Marked.h"
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tervain::ulp {
+namespace {
+
+using test::BothVersions;
+using test::Eagle3Only;
+using test::Eagle4Only;
+using test::Mark;
+
+std::string Spanned(const std::string& text, Range range)
+{
+    EXPECT_LE(range.Begin, range.End);
+    EXPECT_LE(range.End, text.size());
+    return text.substr(range.Begin, range.End - range.Begin);
+}
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+// ---- Completion ----
+
+struct ItemCheck {
+    std::string label;
+    ItemKind kind;
+    std::string detail;
+    std::string insert;
+    std::string snippet;
+    std::vector<std::string> documentation; // each must be part of it
+};
+
+struct CompletionCase {
+    std::string name;
+    std::string marked; // one mark
+    std::vector<std::string> labels;
+    std::vector<ItemCheck> items;
+    VersionFilter filter = BothVersions;
+
+    friend void PrintTo(const CompletionCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Completing : public testing::TestWithParam<CompletionCase> {};
+
+TEST_P(Completing, OffersTheNodesMembersOrTheNamesInReach)
+{
+    const CompletionCase& c = GetParam();
+    const test::Marked marked = Mark(c.marked);
+    const std::vector<Completion> items =
+        Program(marked.Text, c.filter).CompleteAt(marked.Cursors.at(0));
+    std::vector<std::string> labels;
+    for (const Completion& item : items)
+        labels.push_back(item.Label);
+    EXPECT_EQ(labels, c.labels);
+    for (const ItemCheck& check : c.items) {
+        SCOPED_TRACE(check.label);
+        auto item = std::find_if(items.begin(), items.end(),
+                                 [&](const Completion& i) { return i.Label == check.label; });
+        ASSERT_NE(item, items.end());
+        EXPECT_EQ(item->Kind, check.kind);
+        EXPECT_EQ(item->Detail, check.detail);
+        EXPECT_EQ(item->InsertText, check.insert);
+        EXPECT_EQ(item->Snippet, check.snippet);
+        for (const std::string& part : check.documentation)
+            EXPECT_NE(item->Documentation.find(part), std::string::npos) << item->Documentation;
+    }
+}
+
+const std::vector<std::string> SignalMembers{"class", "name", "contactrefs", "polygons", "vias", "wires"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, Completing,
+    testing::Values(
+        CompletionCase{"SignalMembersInOutlineOrder",
+                       "board(B) {\n  B.signals(S) {\n    S.|\n  }\n}",
+                       SignalMembers,
+                       {{"vias", ItemKind::Loop, "UL_VIA", "vias(V) { }", "vias(V) { $0 }",
+                         {"`vias() [UL_VIA]`", "`B.signals.vias()`"}},
+                        {"class", ItemKind::Object, "UL_CLASS", "class", "",
+                         {"`class [UL_CLASS] {E4 only}`", "Eagle 4 only", "`B.signals.class`"}},
+                        {"name", ItemKind::Value, "string", "name", "", {"`B.signals.name`"}}}},
+        CompletionCase{"Eagle3OnlyLeavesEagle4MembersOut",
+                       "board(B) { B.signals(S) { S.| } }",
+                       {"name", "contactrefs", "polygons", "vias", "wires"},
+                       {},
+                       Eagle3Only},
+        CompletionCase{"LoopVariableAvoidsTheNamesBoundAround",
+                       "board(B) { B.signals(V) { V.| } }",
+                       SignalMembers,
+                       {{"vias", ItemKind::Loop, "UL_VIA", "vias(VI) { }", "vias(VI) { $0 }", {}}}},
+        CompletionCase{"LoopVariableAvoidsAPredefinedName",
+                       "library(L) { L.symbols(P) { P.| } }",
+                       {"area", "library", "name", "arcs", "circles", "rectangles", "pins",
+                        "polygons", "texts", "wires"},
+                       {{"pins", ItemKind::Loop, "UL_PIN", "pins(PIN) { }", "pins(PIN) { $0 }", {}},
+                        {"circles", ItemKind::Loop, "UL_CIRCLE", "circles(C) { }",
+                         "circles(C) { $0 }", {"`L.symbols.circles`"}}}},
+        CompletionCase{"ListWithoutParenthesesOfTheSameType",
+                       "board(B) B.signals(S) S.wires(W) W.|;",
+                       {"layer", "style", "width", "x1", "y1", "x2", "y2", "pieces"},
+                       {{"pieces", ItemKind::Loop, "UL_WIRE", "pieces(WI) { }", "pieces(WI) { $0 }",
+                         {"Eagle 4 only"}},
+                        {"x1", ItemKind::Value, "int: u, start", "x1", "",
+                         {"`x1 [int: u, start]`", "`B.signals.wires.x1`"}}}},
+        CompletionCase{"IndexedMemberUnderEagle4",
+                       "library(L) L.packages(P) P.contacts(C) C.pad.|;",
+                       {"diameter[layer]", "drill", "name", "shape[layer]", "signal", "x", "y"},
+                       {{"diameter[layer]", ItemKind::Value, "int: u", "diameter[LAYER_TOP]",
+                         "diameter[${1:LAYER_TOP}]", {"`L.packages.contacts.pad.diameter[layer]`"}},
+                        {"shape[layer]", ItemKind::Value, "int: see below", "shape[LAYER_TOP]",
+                         "shape[${1:LAYER_TOP}]", {}}},
+                       Eagle4Only},
+        CompletionCase{"ObjectMemberOfALoopVariable",
+                       "schematic(S) S.parts(P) P.device.|;",
+                       {"area", "description", "headline", "library", "name", "package",
+                        "prefix", "technologies", "value", "gates"},
+                       {{"package", ItemKind::Object, "UL_PACKAGE", "package", "",
+                         {"`S.parts.device.package`"}}}},
+        CompletionCase{"BareNameOffersRootsAndTheVariablesInReach",
+                       "board(B) { B.signals(S) { S.wires(S) { x = | } } }",
+                       {"library", "schematic", "board", "B", "S"},
+                       {{"board", ItemKind::Root, "UL_BOARD", "board(B) { }", "board(B) { $0 }",
+                         {"`board(B) [UL_BOARD]`"}},
+                        {"S", ItemKind::Variable, "UL_WIRE", "S", "", {"S: UL_WIRE, from S.wires(S)"}}}},
+        CompletionCase{"BareNameOutsideAnyLoop",
+                       "board(B) { }\nlib|",
+                       {"library", "schematic", "board"},
+                       {}},
+        CompletionCase{"NothingInsideAComment", "board(B) { // B.|\n}", {}, {}},
+        CompletionCase{"NothingInsideAString", "board(B) { printf(\"|\"); }", {}, {}},
+        CompletionCase{"NothingAfterANumber", "board(B) { x = 12| }", {}, {}},
+        CompletionCase{"NothingAfterAnUnboundName", "board(B) { y.| }", {}, {}}),
+    CaseName<CompletionCase>);
+
+TEST(Completing, ReplacesThePartlyTypedName)
+{
+    const test::Marked marked = Mark("board(B) { B.sig|nals; B| }");
+    const Program program(marked.Text, BothVersions);
+    const Range member{marked.Text.find("sig"), marked.Cursors[0]};
+    const Range bare{marked.Cursors[1] - 1, marked.Cursors[1]};
+    for (const auto& [cursor, replace] : {std::pair{marked.Cursors[0], member}, std::pair{marked.Cursors[1], bare}}) {
+        const std::vector<Completion> items = program.CompleteAt(cursor);
+        ASSERT_FALSE(items.empty());
+        for (const Completion& item : items)
+            EXPECT_EQ(item.Replace, replace) << item.Label;
+    }
+}
+
+TEST(Completing, ReplacesNothingRightAfterTheDot)
+{
+    const test::Marked marked = Mark("board(B) { B.| }");
+    const std::vector<Completion> items = Program(marked.Text, BothVersions).CompleteAt(marked.Cursors[0]);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().Replace, (Range{marked.Cursors[0], marked.Cursors[0]}));
+}
+
+// ---- Hover ----
+
+struct HoverCase {
+    std::string name;
+    std::string marked;
+    std::string markdown; // empty for no hover
+    std::string spanned;
+    VersionFilter filter = BothVersions;
+
+    friend void PrintTo(const HoverCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Hovering : public testing::TestWithParam<HoverCase> {};
+
+TEST_P(Hovering, DescribesTheNameUnderTheCursor)
+{
+    const HoverCase& c = GetParam();
+    const test::Marked marked = Mark(c.marked);
+    const std::optional<Hover> hover = Program(marked.Text, c.filter).HoverAt(marked.Cursors.at(0));
+    if (c.markdown.empty()) {
+        EXPECT_FALSE(hover) << hover->Markdown;
+        return;
+    }
+    ASSERT_TRUE(hover);
+    EXPECT_EQ(hover->Markdown, c.markdown);
+    EXPECT_EQ(Spanned(marked.Text, hover->Span), c.spanned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, Hovering,
+    testing::Values(
+        HoverCase{"Member", "board(B) { B.signals(S) { S.vias(V) { V.dr|ill; } } }",
+                  "`drill [int: u]`\n\n`B.signals.vias.drill`", "drill"},
+        HoverCase{"MemberOfOneVersion", "board(B) { B.classes(C) { C.na|me; } }",
+                  "`name [string: u, '' if unused] {E4 only}`\n\nEagle 4 only\n\n`B.classes.name`", "name"},
+        HoverCase{"MemberOfOneVersionUnderThatVersion", "board(B) { B.classes(C) { C.na|me; } }",
+                  "`name [string: u, '' if unused]`\n\nEagle 4 only\n\n`B.classes.name`", "name",
+                  Eagle4Only},
+        HoverCase{"ListMember", "board(B) { B.sig|nals(S) { } }",
+                  "`signals() [UL_SIGNAL]`\n\n`B.signals()`", "signals"},
+        HoverCase{"VariableWhereItIsUsed", "board(B) { B.signals(S) { S|.name; } }",
+                  "S: UL_SIGNAL, from B.signals(S)", "S"},
+        HoverCase{"VariableInItsHeader", "board(B) { B.signals(|S) { } }",
+                  "S: UL_SIGNAL, from B.signals(S)", "S"},
+        HoverCase{"InnerVariableOfAReusedName", "board(B) { B.signals(S) { S.wires(S) { |S; } } }",
+                  "S: UL_WIRE, from S.wires(S)", "S"},
+        HoverCase{"RootStatement", "boa|rd(B) { }", "`board(B)`: UL_BOARD", "board"},
+        HoverCase{"RootVariable", "schematic(S) { |S.name; }", "S: UL_SCHEMATIC, from schematic(S)", "S"},
+        HoverCase{"OwnName", "board(B) { fo|o; }", "", ""},
+        HoverCase{"InsideAComment", "board(B) { /* B.na|me */ }", "", ""}),
+    CaseName<HoverCase>);
+
+// ---- Problems ----
+
+struct Expected {
+    std::string spanned;
+    Severity level;
+    std::string message;
+};
+
+struct ProblemCase {
+    std::string name;
+    std::string text;
+    std::vector<Expected> problems;
+    VersionFilter filter = BothVersions;
+
+    friend void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Checking : public testing::TestWithParam<ProblemCase> {};
+
+TEST_P(Checking, FindsTheProblemsOfTheText)
+{
+    const ProblemCase& c = GetParam();
+    const std::vector<Diagnostic> found = Program(c.text, c.filter).Diagnostics();
+    ASSERT_EQ(found.size(), c.problems.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(Spanned(c.text, found[i].Span), c.problems[i].spanned);
+        EXPECT_EQ(found[i].Level, c.problems[i].level);
+        EXPECT_EQ(found[i].Message, c.problems[i].message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, Checking,
+    testing::Values(
+        ProblemCase{"CorrectCode",
+                    "board(B) {\n"
+                    "  B.signals(S) {\n"
+                    "    printf(\"%s\\n\", S.name);\n"
+                    "    S.vias(V) if (V.drill > 0) printf(\"%d\", V.x); else V.shape;\n"
+                    "    S.polygons(P) P.fillings(F) F.pieces(W) W.width;\n"
+                    "  }\n"
+                    "  B.grid.unit; B.area.x1;\n"
+                    "}\n",
+                    {}},
+        ProblemCase{"MisspeltMember", "board(B) { B.signals(S) { S.vias(V) { V.dril; } } }",
+                    {{"dril", Severity::Error, "UL_VIA has no member \"dril\"; did you mean \"drill\"?"}}},
+        ProblemCase{"ThreeNearNames", "library(L) L.de;",
+                    {{"de", Severity::Error,
+                      "UL_LIBRARY has no member \"de\"; did you mean \"description\", \"devices\" or "
+                      "\"devicesets\"?"}}},
+        ProblemCase{"TwoNearNamesEachOnce", "library(L) L.packages(P) P.contacts(C) C.smd.dxy;",
+                    {{"dxy", Severity::Error, "UL_SMD has no member \"dxy\"; did you mean \"dx\" or \"dy\"?"}}},
+        ProblemCase{"NoNearName", "board(B) B.zzzz;",
+                    {{"zzzz", Severity::Error, "UL_BOARD has no member \"zzzz\""}}},
+        ProblemCase{"LoopMemberUsedAsAValue", "board(B) { B.signals.name; }",
+                    {{"signals", Severity::Error, "signals is a loop member: B.signals(S) { ... }"}}},
+        ProblemCase{"LoopMemberUsedAsAValueAvoidsBoundNames",
+                    "board(B) B.signals(S) { x = B.signals; }",
+                    {{"signals", Severity::Error, "signals is a loop member: B.signals(SI) { ... }"}}},
+        ProblemCase{"ObjectMemberUsedAsALoop", "board(B) { B.grid(G) { G.unit; } }",
+                    {{"grid", Severity::Error, "grid is an object member, not a loop member"}}},
+        ProblemCase{"ValueUsedAsALoop", "board(B) { B.name(N) { } }",
+                    {{"name", Severity::Error, "name is a value, not a loop member"}}},
+        ProblemCase{"MemberOnlyInEagle4", "board(B) { B.signals(S) { S.class.name; } }",
+                    {{"class", Severity::Warning, "UL_SIGNAL has \"class\" only in Eagle 4"}},
+                    Eagle3Only},
+        ProblemCase{"MemberOnlyInEagle4UnderBothVersions", "board(B) { B.signals(S) { S.class.name; } }",
+                    {}},
+        ProblemCase{"LoopOnlyInEagle4", "board(B) { B.classes(C) { C.nmae; } }",
+                    {{"classes", Severity::Warning, "UL_BOARD has \"classes\" only in Eagle 4"}},
+                    Eagle3Only},
+        ProblemCase{"UnboundNames", "x.foo; board(B) { y.dril; f(B).w; B.name.x; }", {}},
+        ProblemCase{"MembersInStringsAndComments",
+                    "board(B) { printf(\"B.dril\"); // B.dril\n /* B.dril */ }\n#usage \"B.dril\"\n", {}}),
+    CaseName<ProblemCase>);
+
+// ---- Definition, outline, member path ----
+
+TEST(Definition, OfALoopVariableIsItsBindingInTheHeader)
+{
+    const test::Marked marked =
+        Mark("board(B) { B.signals(S) { S.wires(W) { W.x1 + |S.name + W|.y1; } } foo|; }");
+    const Program program(marked.Text, BothVersions);
+    const std::optional<Range> signal = program.DefinitionAt(marked.Cursors[0]);
+    ASSERT_TRUE(signal);
+    EXPECT_EQ(signal->Begin, marked.Text.find("(S)") + 1);
+    EXPECT_EQ(Spanned(marked.Text, *signal), "S");
+    const std::optional<Range> wire = program.DefinitionAt(marked.Cursors[1]);
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(wire->Begin, marked.Text.find("(W)") + 1);
+    EXPECT_FALSE(program.DefinitionAt(marked.Cursors[2]));
+}
+
+TEST(Symbols, AreTheLoopStatementsNested)
+{
+    const std::string text = "board(B) {\n"
+                             "  B.signals(S) {\n"
+                             "    S.wires(W) { }\n"
+                             "    S.vias(V) V.x;\n"
+                             "  }\n"
+                             "}\n"
+                             "library(L) { }\n";
+    const std::vector<Symbol> symbols = Program(text, BothVersions).Symbols();
+    ASSERT_EQ(symbols.size(), 2U);
+    const Symbol& board = symbols[0];
+    EXPECT_EQ(board.Name, "B");
+    EXPECT_EQ(board.Detail, "UL_BOARD");
+    EXPECT_EQ(Spanned(text, board.Span), text.substr(0, text.find("\nlibrary")));
+    ASSERT_EQ(board.Children.size(), 1U);
+    const Symbol& signal = board.Children[0];
+    EXPECT_EQ(signal.Name, "S");
+    EXPECT_EQ(signal.Detail, "UL_SIGNAL, B.signals()");
+    EXPECT_EQ(Spanned(text, signal.Selection), "S");
+    EXPECT_EQ(signal.Selection.Begin, text.find("(S)") + 1);
+    EXPECT_TRUE(Spanned(text, signal.Span).starts_with("B.signals(S) {"));
+    EXPECT_TRUE(Spanned(text, signal.Span).ends_with("V.x;\n  }"));
+    ASSERT_EQ(signal.Children.size(), 2U);
+    EXPECT_EQ(signal.Children[0].Name, "W");
+    EXPECT_EQ(Spanned(text, signal.Children[0].Span), "S.wires(W) { }");
+    EXPECT_EQ(signal.Children[1].Name, "V");
+    EXPECT_EQ(Spanned(text, signal.Children[1].Span), "S.vias(V) V.x;");
+    EXPECT_EQ(symbols[1].Name, "L");
+    EXPECT_TRUE(symbols[1].Children.empty());
+}
+
+TEST(MemberPath, IsWhatCtrlCCopiesForTheMemberOrVariable)
+{
+    const test::Marked marked = Mark("bo|ard(B) { B.signals(S) { S.vias(V) { V.dri|ll; |V; } } }");
+    const Program program(marked.Text, BothVersions);
+    EXPECT_FALSE(program.MemberPathAt(marked.Cursors[0]));
+    const std::optional<MemberAt> drill = program.MemberPathAt(marked.Cursors[1]);
+    ASSERT_TRUE(drill);
+    EXPECT_EQ(drill->Path, "B.signals.vias.drill");
+    EXPECT_EQ(Spanned(marked.Text, drill->Span), "drill");
+    const std::optional<MemberAt> via = program.MemberPathAt(marked.Cursors[2]);
+    ASSERT_TRUE(via);
+    EXPECT_EQ(via->Path, "B.signals.vias()");
+}
+
+TEST(Program, KeepsItsTextAndFilter)
+{
+    const Program program("board(B) { }", Eagle3Only);
+    EXPECT_EQ(program.Text(), "board(B) { }");
+    EXPECT_TRUE(program.Filter().Eagle3Only);
+    EXPECT_FALSE(program.Filter().Eagle4Only);
+    Program moved = Program("library(L) L.;", Eagle4Only);
+    moved = Program("schematic(S) S.|", Eagle4Only);
+    EXPECT_EQ(moved.Symbols().size(), 1U);
+}
+
+} // namespace
+} // namespace tervain::ulp
