@@ -21,8 +21,10 @@ mkdir "$work/bin"
 ln -s "$(readlink -f "$program")" "$work/bin/tervain"
 export PATH="$work/bin:$PATH"
 
-sed -n '/^```vim$/,/^```$/p' "$source/docs/editors.md" | sed '1d;$d' > "$work/tervain.vim"
-sed -n '/^```elisp$/,/^```$/p' "$source/docs/editors.md" | sed '1d;$d' > "$work/tervain.el"
+# The key lines only: the language server's setups come after them.
+sed -n '1,/^# Tervain as a language server/p' "$source/docs/editors.md" > "$work/keys.md"
+sed -n '/^```vim$/,/^```$/p' "$work/keys.md" | sed '1d;$d' > "$work/tervain.vim"
+sed -n '/^```elisp$/,/^```$/p' "$work/keys.md" | sed '1d;$d' > "$work/tervain.el"
 # A member Tervain knows on the first line, a loop variable's on the second.
 printf '%s\n' '    x = B.signals.vias.drill;' '    y = V.drill;' > "$work/code.ulp"
 known=$(printf '%s\n' '    x = B.signals.vias.drill;' \
