@@ -336,11 +336,19 @@ private:
         if (!IsMark(ahead.Next(), '('))
             return false;
         variable = ahead.Next();
-        if (variable.Kind != Piece::Word || !IsMark(ahead.Next(), ')'))
+        if (variable.Kind != Piece::Word)
             return false;
-        scanner_.Next();
-        variable = scanner_.Next();
-        Remember(scanner_.Next());
+        const Token close = ahead.Next();
+        if (!IsMark(close, ')'))
+            return false;
+        // A comment inside the header must still be told: only then is it
+        // scanned again.
+        if (!scanner_.CatchUp(ahead)) {
+            scanner_.Next();
+            scanner_.Next();
+            scanner_.Next();
+        }
+        Remember(close);
         return true;
     }
 
@@ -430,7 +438,9 @@ private:
     std::int32_t Bound(std::string_view name) const
     {
         for (auto binding = active_.rbegin(); binding != active_.rend(); ++binding) {
-            if (out_.Bindings[static_cast<std::size_t>(*binding)].Name == name)
+            const std::string_view bound = out_.Bindings[static_cast<std::size_t>(*binding)].Name;
+            // Variables are mostly one letter: their first settles most.
+            if (bound.size() == name.size() && bound[0] == name[0] && bound == name)
                 return *binding;
         }
         return None;
@@ -511,6 +521,16 @@ TextReading ReadProgram(std::string_view text, VersionFilter filter)
     TextReading reading;
     Reader(text, filter, reading).Run();
     return reading;
+}
+
+void ReadProgram(std::string_view text, VersionFilter filter, TextReading& into)
+{
+    into.Nodes.clear();
+    into.Bindings.clear();
+    into.Places.clear();
+    into.Quiet.clear();
+    into.Problems.clear();
+    Reader(text, filter, into).Run();
 }
 
 } // namespace tervain::ulp
