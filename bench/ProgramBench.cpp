@@ -111,14 +111,16 @@ void ReadingOfTheText(benchmark::State& state)
 BENCHMARK(ReadingOfTheText)->Unit(benchmark::kMillisecond);
 
 // What the server does for a keystroke, less its protocol: the text with the
-// character typed, read again, and completion at the end.
+// character typed, read again into the reading it had, and completion at
+// the end.
 void KeystrokeThenCompletion(benchmark::State& state)
 {
     std::string text = Text();
+    ulp::Program program(text, BothVersions);
     std::size_t items = 0;
     for (auto _ : state) {
         text.insert(text.size() / 2, 1, ' ');
-        ulp::Program program(text, BothVersions);
+        program.ReadAgain(text);
         items = program.CompleteAt(program.Text().size()).size();
         benchmark::DoNotOptimize(items);
         text.erase(text.size() / 2, 1);

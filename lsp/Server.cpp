@@ -243,7 +243,7 @@ void Server::Change(const Json& params)
     } catch (const Error& error) {
         failed = error;
     }
-    document.Reading = ulp::Program(document.Buffer.Text(), options_.Filter);
+    document.Reading.ReadAgain(document.Buffer.Text());
     Check(uri, document);
     if (failed)
         throw *failed;

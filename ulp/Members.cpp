@@ -33,7 +33,10 @@ const Member* FindMember(const std::vector<Member>& members, std::string_view wo
 {
     const Member* first = nullptr;
     for (const Member& member : members) {
-        if (member.Word != word)
+        // Most members differ in length or first letter already; only the
+        // rest cost a full comparison.
+        if (member.Word.size() != word.size() || (!word.empty() && member.Word[0] != word[0]) ||
+            member.Word != word)
             continue;
         if (member.Indexed == indexed)
             return &member;

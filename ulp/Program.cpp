@@ -216,6 +216,12 @@ Program::Program(std::string text, VersionFilter filter)
     reading_->Read = ReadProgram(reading_->Text, filter);
 }
 
+void Program::ReadAgain(std::string_view text)
+{
+    reading_->Text.assign(text);
+    ReadProgram(reading_->Text, reading_->Filter, reading_->Read);
+}
+
 Program::~Program() = default;
 Program::Program(Program&&) noexcept = default;
 Program& Program::operator=(Program&&) noexcept = default;

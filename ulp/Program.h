@@ -79,6 +79,10 @@ public:
     Program(Program&&) noexcept;
     Program& operator=(Program&&) noexcept;
 
+    // Reads text in place of the one read before, with the same filter;
+    // answers as a new Program of text would.
+    void ReadAgain(std::string_view text);
+
     const std::string& Text() const;
     VersionFilter Filter() const;
 

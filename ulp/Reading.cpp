@@ -240,7 +240,7 @@ private:
             Unknown(token, word, Text(parent), members);
             return;
         }
-        const std::int32_t node = Child(parent, member->Text);
+        const std::int32_t node = MemberChild(parent, members, member);
         out_.Places.push_back({SpanOf(token), node, Use::Member});
         Token variable;
         if (member->Loop) {
@@ -336,11 +336,19 @@ private:
         if (!IsMark(ahead.Next(), '('))
             return false;
         variable = ahead.Next();
-        if (variable.Kind != Piece::Word || !IsMark(ahead.Next(), ')'))
+        if (variable.Kind != Piece::Word)
             return false;
-        scanner_.Next();
-        variable = scanner_.Next();
-        Remember(scanner_.Next());
+        const Token close = ahead.Next();
+        if (!IsMark(close, ')'))
+            return false;
+        // A comment inside the header must still be told: only then is it
+        // scanned again.
+        if (!scanner_.CatchUp(ahead)) {
+            scanner_.Next();
+            scanner_.Next();
+            scanner_.Next();
+        }
+        Remember(close);
         return true;
     }
 
@@ -430,7 +438,9 @@ private:
     std::int32_t Bound(std::string_view name) const
     {
         for (auto binding = active_.rbegin(); binding != active_.rend(); ++binding) {
-            if (out_.Bindings[static_cast<std::size_t>(*binding)].Name == name)
+            const std::string_view bound = out_.Bindings[static_cast<std::size_t>(*binding)].Name;
+            // Variables are mostly one letter: their first settles most.
+            if (bound.size() == name.size() && bound[0] == name[0] && bound == name)
                 return *binding;
         }
         return None;
@@ -456,6 +466,7 @@ private:
         first = added;
         out_.Nodes.push_back({text, parent, None, next, IsTypeNode(text)});
         members_.push_back(nullptr);
+        memberChildren_.emplace_back();
         return added;
     }
 
@@ -471,6 +482,23 @@ private:
         return *members;
     }
 
+    // Child's node for member, one of parent's members: the same few
+    // members are met again and again, so each looks for its node once.
+    std::int32_t MemberChild(std::int32_t parent, const std::vector<ulp::Member>& members,
+                             const ulp::Member* member)
+    {
+        const auto which = static_cast<std::size_t>(member - members.data());
+        std::vector<std::int32_t>& known = memberChildren_[static_cast<std::size_t>(parent)];
+        if (known.empty())
+            known.assign(members.size(), None);
+        if (known[which] == None) {
+            // Child adds to memberChildren_, so known is not kept across it.
+            const std::int32_t child = Child(parent, member->Text);
+            memberChildren_[static_cast<std::size_t>(parent)][which] = child;
+        }
+        return memberChildren_[static_cast<std::size_t>(parent)][which];
+    }
+
     std::string_view text_;
     VersionFilter filter_;
     Scanner scanner_;
@@ -478,6 +506,8 @@ private:
     MemberTables tables_;
     // Each node's members once asked for, by node.
     std::vector<const std::vector<ulp::Member>*> members_;
+    // By node, then by the place in its members: the node each member reached.
+    std::vector<std::vector<std::int32_t>> memberChildren_;
     std::int32_t firstRoot_ = None;
     std::vector<Frame> frames_;
     // The bindings of the frames, outermost first.
@@ -511,6 +541,16 @@ TextReading ReadProgram(std::string_view text, VersionFilter filter)
     TextReading reading;
     Reader(text, filter, reading).Run();
     return reading;
+}
+
+void ReadProgram(std::string_view text, VersionFilter filter, TextReading& into)
+{
+    into.Nodes.clear();
+    into.Bindings.clear();
+    into.Places.clear();
+    into.Quiet.clear();
+    into.Problems.clear();
+    Reader(text, filter, into).Run();
 }
 
 } // namespace tervain::ulp

@@ -63,5 +63,8 @@ struct TextReading {
 };
 
 TextReading ReadProgram(std::string_view text, VersionFilter filter);
+// The same into a reading made before, whose lists keep their room: a text
+// read again after each keystroke then needs no fresh memory.
+void ReadProgram(std::string_view text, VersionFilter filter, TextReading& into);
 
 } // namespace tervain::ulp

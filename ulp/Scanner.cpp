@@ -36,6 +36,8 @@ void Scanner::Quiet(std::size_t begin, std::size_t end)
 {
     if (quiet_)
         quiet_->push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+    else
+        passedQuiet_ = true;
 }
 
 // The line break that ends the line at from, or the text's end; a backslash
@@ -115,7 +117,17 @@ Scanner Scanner::Lookahead() const
 {
     Scanner copy(*this);
     copy.quiet_ = nullptr;
+    copy.passedQuiet_ = false;
     return copy;
+}
+
+bool Scanner::CatchUp(const Scanner& ahead)
+{
+    if (ahead.passedQuiet_ || ahead.at_ < at_)
+        return false;
+    at_ = ahead.at_;
+    lineStart_ = ahead.lineStart_;
+    return true;
 }
 
 Token Scanner::Peek() const

@@ -85,6 +85,9 @@ public:
     Token Peek() const;
     // A scanner at the same place that tells no places, for looking ahead.
     Scanner Lookahead() const;
+    // Moves on to where ahead, a lookahead of this scanner, has got, unless
+    // it passed a place this scanner would have to tell.
+    bool CatchUp(const Scanner& ahead);
 
 private:
     enum class Class : unsigned char { Other, Blank, Newline, Slash, Hash, Quote, Word, Digit };
@@ -131,6 +134,7 @@ private:
 
     std::string_view text_;
     std::vector<Stretch>* quiet_;
+    bool passedQuiet_ = false; // a place went untold, as quiet_ is none
     std::size_t at_ = 0;
     bool lineStart_ = true; // only blanks since the last line break
 };

@@ -65,6 +65,11 @@ Program::Program(std::string text, VersionFilter filter)
 {
 }
 
+void Program::ReadAgain(std::string_view text)
+{
+    reading_->Text.assign(text);
+}
+
 Program::~Program() = default;
 Program::Program(Program&&) noexcept = default;
 Program& Program::operator=(Program&&) noexcept = default;

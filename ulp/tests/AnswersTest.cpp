@@ -141,6 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                        {"library", "schematic", "board"},
                        {}},
         CompletionCase{"NothingInsideAComment", "board(B) { // B.|\n}", {}, {}},
+        CompletionCase{"NothingInsideACommentInALoopHeader", "board(B) { B.signals(/* x| */ S) { } }", {}, {}},
+        CompletionCase{"NothingInsideACommentAfterTheLoopVariable", "board(B) { B.signals(S /* x| */) { } }", {},
+                       {}},
         CompletionCase{"NothingInsideAString", "board(B) { printf(\"|\"); }", {}, {}},
         CompletionCase{"NothingAfterANumber", "board(B) { x = 12| }", {}, {}},
         CompletionCase{"NothingAfterAnUnboundName", "board(B) { y.| }", {}, {}}),
@@ -357,6 +360,38 @@ TEST(MemberPath, IsWhatCtrlCCopiesForTheMemberOrVariable)
     const std::optional<MemberAt> via = program.MemberPathAt(marked.Cursors[2]);
     ASSERT_TRUE(via);
     EXPECT_EQ(via->Path, "B.signals.vias()");
+}
+
+// Read again, a program must keep nothing of the text before: that one has
+// more of everything (problems, loops, comments, places) than the new one.
+TEST(Program, ReadAgainAnswersAsANewReadingOfTheText)
+{
+    const Program before("board(B) {\n"
+                         "  /* one */ B.signals(S) { S.dril; S.vias(V) { V.drill; } } // two\n"
+                         "  B.elements(E) E.nme;\n"
+                         "}\n",
+                         Eagle3Only);
+    const test::Marked marked = Mark("board(B) { B.signals(S) { S.| } }\nS.nam|e");
+    Program again(before.Text(), Eagle3Only);
+    again.ReadAgain(marked.Text);
+    const Program fresh(marked.Text, Eagle3Only);
+    EXPECT_EQ(again.Text(), marked.Text);
+    EXPECT_TRUE(again.Filter().Eagle3Only);
+    EXPECT_TRUE(again.Diagnostics().empty());
+    ASSERT_EQ(again.Symbols().size(), fresh.Symbols().size());
+    EXPECT_EQ(again.Symbols()[0].Children.size(), 1U);
+    for (const std::size_t cursor : marked.Cursors) {
+        SCOPED_TRACE(cursor);
+        EXPECT_EQ(again.NodeAt(cursor), fresh.NodeAt(cursor));
+        EXPECT_EQ(again.CompleteAt(cursor).size(), fresh.CompleteAt(cursor).size());
+        EXPECT_EQ(again.HoverAt(cursor).has_value(), fresh.HoverAt(cursor).has_value());
+    }
+    EXPECT_EQ(again.NodeAt(marked.Cursors[0]), "B.signals()");
+
+    again.ReadAgain(before.Text());
+    ASSERT_EQ(again.Diagnostics().size(), before.Diagnostics().size());
+    for (std::size_t i = 0; i < before.Diagnostics().size(); ++i)
+        EXPECT_EQ(again.Diagnostics()[i].Message, before.Diagnostics()[i].Message);
 }
 
 TEST(Program, KeepsItsTextAndFilter)
