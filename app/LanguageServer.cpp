@@ -1,5 +1,8 @@
 #include "LanguageServer.h"
 
+#include "HandOver.h"
+#include "PathLookup.h"
+#include "Request.h"
 #include "Serve.h"
 
 #include <QCoreApplication>
@@ -22,17 +25,29 @@ QString BoxOption(VersionFilter boxes)
     return boxes.Eagle4Only ? QStringLiteral("--eagle4-only") : QStringLiteral("--both-versions");
 }
 
-// Exactly `tervain PATH`: this very program, started apart from the server,
-// hands the path to the running window or opens one. The path comes from
-// the client, so it goes in as one argument after "--", with no shell, and
-// the child never reads the protocol's input nor writes to its output.
+// Exactly `tervain PATH`: the path is handed to the running window, or,
+// with none, this very program is started apart from the server to open
+// one. The path comes from the client: only a member's path is shown, it
+// goes in as one argument after "--", with no shell, and the child neither
+// reads the protocol's input nor holds any of the client's streams open.
 bool ShowInTervain(const std::string& path, VersionFilter boxes)
 {
+    if (!FitsARequest(path) || !PlaceOfPath(boxes, path))
+        return false;
+    const Surroundings surroundings = OwnSurroundings();
+    if (const FoundPlace place = FindPlace(surroundings); place.Where) {
+        if (HandOver(Request{boxes, path}, *place.Where).How == Handed::Taken)
+            return true;
+    }
+    // A window that cannot open would only say so on a stream nobody reads.
+    if (!surroundings.Display && !surroundings.WaylandDisplay)
+        return false;
     QProcess tervain;
     tervain.setProgram(QCoreApplication::applicationFilePath());
     tervain.setArguments({BoxOption(boxes), QStringLiteral("--"), QString::fromStdString(path)});
     tervain.setStandardInputFile(QProcess::nullDevice());
     tervain.setStandardOutputFile(QProcess::nullDevice());
+    tervain.setStandardErrorFile(QProcess::nullDevice());
     // The window starts as from a shell, not with the server's SIGPIPE
     // ignored; nothing is written meanwhile, the server being one thread.
     std::signal(SIGPIPE, SIG_DFL);

@@ -37,9 +37,13 @@ int main(int argc, char* argv[])
     using namespace tervain;
     CommandLine commandLine;
     const Command command = commandLine.Read(ArgumentsOf(argc, argv));
+    // The command line has been read in full, and Qt's own options are not
+    // among those it takes: the application object gets none of it, so no
+    // PATH ("-stylesheet=...", even after "--") is ever read as one of them.
+    int qtArgc = 1;
     if (command.What != Command::Action::Window) {
         // Printing needs no display, so the window system is never reached.
-        QCoreApplication app(argc, argv);
+        QCoreApplication app(qtArgc, argv);
         NameTheProgram();
         return RunInTerminal(command, commandLine);
     }
@@ -55,7 +59,7 @@ int main(int argc, char* argv[])
     }
 
     auto watch = std::make_unique<DisplayWatch>();
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, argv);
     watch.reset();
     if (!handOverProblem.empty())
         std::fprintf(stderr, "tervain: %s; a new window opens instead\n",

@@ -126,7 +126,7 @@ void Dispatcher::Receive(std::string_view body)
     } catch (const Error& error) {
         Reply(*id, error);
     } catch (const Json::exception& error) {
-        Reply(*id, {ErrorCode::InvalidParams, std::string("Invalid params: ") + error.what()});
+        Reply(*id, WrongParams(error));
     } catch (const std::exception& error) {
         // Whatever went wrong inside, the server answers and goes on.
         Log(name + ": " + error.what());

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace tervain::lsp {
 
@@ -26,6 +27,18 @@ struct Error {
     int Code = ErrorCode::InternalError;
     std::string Message;
 };
+
+// A parameter that is missing or of the wrong kind, as the client is told
+// it: the JSON library's own words, without its "[json.exception...]" tag.
+inline Error WrongParams(const Json::exception& error)
+{
+    std::string_view what = error.what();
+    if (what.starts_with('[')) {
+        if (const std::size_t end = what.find("] "); end != std::string_view::npos)
+            what.remove_prefix(end + 2);
+    }
+    return {ErrorCode::InvalidParams, "Invalid params: " + std::string(what)};
+}
 
 // Text from a document may be any bytes; what cannot be UTF-8 is replaced
 // rather than failing the whole reply.

@@ -162,6 +162,8 @@ bool Server::SetVersions(const Json& value)
 
 Json Server::Initialize(const Json& params)
 {
+    if (!params.is_object())
+        throw Error{ErrorCode::InvalidParams, "Invalid params: initialize takes an object"};
     if (const Json* offered = Find(params, {"capabilities", "general", "positionEncodings"});
         offered && offered->is_array() && std::find(offered->begin(), offered->end(), "utf-8") != offered->end())
         encoding_ = Encoding::Utf8;
@@ -239,7 +241,7 @@ void Server::Change(const Json& params)
                 document.Buffer.Replace(text);
         }
     } catch (const Json::exception& error) {
-        failed = Error{ErrorCode::InvalidParams, error.what()};
+        failed = WrongParams(error);
     } catch (const Error& error) {
         failed = error;
     }
@@ -379,7 +381,8 @@ Json Server::Execute(const Json& params)
     if (!options_.Show)
         throw Error{ErrorCode::RequestFailed, "Request failed: this server cannot show paths"};
     if (!options_.Show(arguments[0].get<std::string>(), options_.Filter))
-        throw Error{ErrorCode::RequestFailed, "Request failed: Tervain could not be started"};
+        throw Error{ErrorCode::RequestFailed,
+                    "Request failed: Tervain could not show it (no such member, or no window to show it in)"};
     return nullptr;
 }
 

@@ -43,7 +43,7 @@ windows() { xdotool search --name '^Tervain v1\.0$' 2> /dev/null | wc -l; }
 # server's exit status; fails on anything but whole messages on its output.
 show() { # server options...
     /usr/bin/python3 - "$program" "$@" 2>> "$work/client.log" <<'PY'
-import json, subprocess, sys
+import json, os, subprocess, sys
 
 def frame(message):
     body = json.dumps(message).encode()
@@ -84,7 +84,11 @@ send({"jsonrpc": "2.0", "id": 2, "method": "textDocument/codeAction", "params": 
 actions = answer()["result"]
 print(actions[0]["title"] if actions else "no action")
 if actions:
-    send({"jsonrpc": "2.0", "id": 3, "method": "workspace/executeCommand", "params": actions[0]["command"]})
+    command = actions[0]["command"]
+    # A client may send any argument, not only the path it was offered.
+    if "SHOW_ARGUMENT" in os.environ:
+        command = dict(command, arguments=[os.environ["SHOW_ARGUMENT"]])
+    send({"jsonrpc": "2.0", "id": 3, "method": "workspace/executeCommand", "params": command})
     reply = answer()
     if "error" in reply:
         print(reply["error"]["message"])
@@ -112,5 +116,18 @@ check "with no window running, Show still answers" \
 window=$(find_window)
 check "a window opened at the via's drill" "B.signals.vias.drill" "$(status_line_click "$window")"
 pids+=($(xdotool getwindowpid "$window" 2> /dev/null || true))
+
+# Only a member is shown: an argument that Qt would read as one of its own
+# options, or that is no path at all, opens nothing and is answered as failed.
+failed=$(printf 'Show B.signals.vias.drill in Tervain\n%s\nstatus 0, 1 more messages' \
+    "Request failed: Tervain could not show it (no such member, or no window to show it in)")
+printf 'QTreeView { background: red; }\n' > "$work/red.qss"
+for argument in "-stylesheet=$work/red.qss" "--help" $'B.grid\n--find x' "B.nothing"; do
+    check "Show refuses $(printf %q "$argument")" "$failed" "$(SHOW_ARGUMENT=$argument show)"
+done
+check "and the window stays where it was" "B.signals.vias.drill" "$(status_line_click "$window")"
+check "and no other window opens" "1" "$(windows)"
+# With no display there is no window to hand to or open: the client hears so.
+check "Show with no display says it failed" "$failed" "$(unset DISPLAY; show)"
 
 [ "$failures" -eq 0 ]
