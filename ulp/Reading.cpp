@@ -167,6 +167,10 @@ private:
     void Word(const Token& token)
     {
         const std::string_view word = Spelled(token);
+        // "S." at a line's end is most often a member still being typed above
+        // a line already there: the next line's first name is not its member.
+        if (previousMark_ == '.' && Contains(text_.substr(previousEnd_, token.Begin - previousEnd_), "\n"))
+            previousMark_ = '\0';
         if (previousMark_ == '.') {
             if (afterDot_ && chainNode_ != None) {
                 Member(token, word);

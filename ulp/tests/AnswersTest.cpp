@@ -267,6 +267,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "  B.grid.unit; B.area.x1;\n"
                     "}\n",
                     {}},
+        // A member still being typed above a line already there: the next
+        // line's first name is not taken for it; on one line it is.
+        ProblemCase{"DotAtALinesEnd", "board(B) { B.signals(S) {\n    S.\n    x = 1;\n} }", {}},
+        ProblemCase{"DotAndNameOnOneLine", "board(B) { B.signals(S) {\n    S. x = 1;\n} }",
+                    {{"x", Severity::Error, "UL_SIGNAL has no member \"x\""}}},
         ProblemCase{"MisspeltMember", "board(B) { B.signals(S) { S.vias(V) { V.dril; } } }",
                     {{"dril", Severity::Error, "UL_VIA has no member \"dril\"; did you mean \"drill\"?"}}},
         ProblemCase{"ThreeNearNames", "library(L) L.de;",
