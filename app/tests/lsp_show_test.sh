@@ -11,15 +11,7 @@ source=$(cd "$here/../.." && pwd)
 source "$source/ui/tests/own_x_server.sh"
 logs+=("window:window.log" "server:server.log" "client:client.log")
 
-failures=0
-check() { # name expected actual
-    if [ "$2" == "$3" ]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$source/ui/tests/checks.sh"
 
 start_x_server
 export QT_QPA_PLATFORM=xcb
@@ -130,4 +122,4 @@ check "and no other window opens" "1" "$(windows)"
 # With no display there is no window to hand to or open: the client hears so.
 check "Show with no display says it failed" "$failed" "$(unset DISPLAY; show)"
 
-[ "$failures" -eq 0 ]
+finish_checks
