@@ -45,9 +45,9 @@ void Dispatcher::Reply(const Json& id, const Error& error)
     send_({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", error.Code}, {"message", error.Message}}}});
 }
 
-void Dispatcher::Refuse(int code, const std::string& message)
+void Dispatcher::Refuse(const Error& error)
 {
-    Reply(nullptr, {code, message});
+    Reply(nullptr, error);
 }
 
 void Dispatcher::Notify(std::string_view method, Json params)
@@ -68,16 +68,15 @@ void Dispatcher::Receive(std::string_view body)
     };
     Json message = Json::parse(body, shallow, false);
     if (message.is_discarded()) {
-        Refuse(ErrorCode::ParseError, "Parse error: the message is not JSON");
+        Refuse({ErrorCode::ParseError, "the message is not JSON"});
         return;
     }
     if (tooDeep) {
-        Refuse(ErrorCode::InvalidRequest,
-               "Invalid request: nested deeper than " + std::to_string(DeepestNesting) + " levels");
+        Refuse({ErrorCode::InvalidRequest, "nested deeper than " + std::to_string(DeepestNesting) + " levels"});
         return;
     }
     if (!message.is_object()) {
-        Refuse(ErrorCode::InvalidRequest, "Invalid request: a message is one JSON object");
+        Refuse({ErrorCode::InvalidRequest, "a message is one JSON object"});
         return;
     }
     const auto id = message.find("id");
@@ -87,11 +86,11 @@ void Dispatcher::Receive(std::string_view body)
         // A reply to a request this server never sends.
         if (hasId && (message.contains("result") || message.contains("error")))
             return;
-        Reply(hasId ? *id : Json(), {ErrorCode::InvalidRequest, "Invalid request: no method"});
+        Reply(hasId ? *id : Json(), {ErrorCode::InvalidRequest, "no method"});
         return;
     }
     if (id != message.end() && !hasId) {
-        Refuse(ErrorCode::InvalidRequest, "Invalid request: an id is a number or a string");
+        Refuse({ErrorCode::InvalidRequest, "an id is a number or a string"});
         return;
     }
     const std::string& name = method->get_ref<const std::string&>();
@@ -115,7 +114,7 @@ void Dispatcher::Receive(std::string_view body)
     }
     const auto handler = requests_.find(name);
     if (!refused && handler == requests_.end())
-        refused = Error{ErrorCode::MethodNotFound, "Method not found: " + name};
+        refused = Error{ErrorCode::MethodNotFound, name};
     if (refused) {
         Reply(*id, *refused);
         return;
@@ -130,7 +129,7 @@ void Dispatcher::Receive(std::string_view body)
     } catch (const std::exception& error) {
         // Whatever went wrong inside, the server answers and goes on.
         Log(name + ": " + error.what());
-        Reply(*id, {ErrorCode::InternalError, std::string("Internal error: ") + error.what()});
+        Reply(*id, {ErrorCode::InternalError, error.what()});
     }
 }
 

@@ -4,6 +4,7 @@
 // messages travel: bodies come in through Receive, replies and anything else
 // the server says go out through the sender it was made with.
 
+#include "Convert.h"
 #include "Json.h"
 
 #include <functional>
@@ -35,7 +36,7 @@ public:
     // One message body, as the framing delivered it.
     void Receive(std::string_view body);
     // Answers a message that could not be read at all.
-    void Refuse(int code, const std::string& message);
+    void Refuse(const Error& error);
     // A notification from the server.
     void Notify(std::string_view method, Json params);
 

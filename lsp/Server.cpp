@@ -1,73 +1,16 @@
 #include "Server.h"
 
+#include "Convert.h"
+
 #include <algorithm>
 
 namespace tervain::lsp {
 namespace {
 
-// The protocol's numbers for kinds and severities.
-int CompletionKind(ulp::ItemKind kind)
-{
-    switch (kind) {
-    case ulp::ItemKind::Loop:
-        return 2; // Method: it is called, with its variable
-    case ulp::ItemKind::Object:
-        return 22; // Struct
-    case ulp::ItemKind::Value:
-        return 5; // Field
-    case ulp::ItemKind::Root:
-        return 14; // Keyword
-    case ulp::ItemKind::Variable:
-        return 6; // Variable
-    }
-    return 1;
-}
-
-constexpr int SymbolVariable = 13;
-constexpr int PlainText = 1;
-constexpr int Snippet = 2;
-constexpr int IncrementalSync = 2;
-
-Json Markdown(const std::string& text)
-{
-    return {{"kind", "markdown"}, {"value", text}};
-}
-
 std::string SortKey(std::size_t index)
 {
     std::string key = std::to_string(index);
     return std::string(key.size() < 6 ? 6 - key.size() : 0, '0') + key;
-}
-
-const Json* Find(const Json& object, std::initializer_list<const char*> path)
-{
-    const Json* at = &object;
-    for (const char* name : path) {
-        if (!at->is_object())
-            return nullptr;
-        const auto found = at->find(name);
-        if (found == at->end())
-            return nullptr;
-        at = &*found;
-    }
-    return at;
-}
-
-Position PositionFrom(const Json& position)
-{
-    // Negative numbers are past nothing; they count as the start.
-    const auto number = [&](const char* name) {
-        const Json& value = position.at(name);
-        if (!value.is_number())
-            throw Error{ErrorCode::InvalidParams, std::string("Invalid params: ") + name + " is not a number"};
-        return value.is_number_unsigned() ? value.get<std::size_t>() : 0;
-    };
-    return {number("line"), number("character")};
-}
-
-Json PositionJson(Position position)
-{
-    return {{"line", position.Line}, {"character", position.Character}};
 }
 
 } // namespace
@@ -123,11 +66,11 @@ std::optional<Error> Server::Gate(std::string_view method) const
     if (method == "exit")
         return std::nullopt;
     if (!initialized_ && method != "initialize")
-        return Error{ErrorCode::ServerNotInitialized, "Server not initialized: initialize comes first"};
+        return Error{ErrorCode::ServerNotInitialized, "initialize comes first"};
     if (initialized_ && method == "initialize")
-        return Error{ErrorCode::InvalidRequest, "Invalid request: initialize came already"};
+        return Error{ErrorCode::InvalidRequest, "initialize came already"};
     if (shutdown_)
-        return Error{ErrorCode::InvalidRequest, "Invalid request: the server is shutting down"};
+        return Error{ErrorCode::InvalidRequest, "the server is shutting down"};
     return std::nullopt;
 }
 
@@ -139,8 +82,7 @@ void Server::Receive(std::string_view body)
 void Server::Refuse(const std::string& problem, bool tooLarge)
 {
     Log("refused " + problem);
-    dispatcher_.Refuse(tooLarge ? ErrorCode::InvalidRequest : ErrorCode::ParseError,
-                       (tooLarge ? "Invalid request: " : "Parse error: ") + problem);
+    dispatcher_.Refuse({tooLarge ? ErrorCode::InvalidRequest : ErrorCode::ParseError, problem});
 }
 
 void Server::Log(std::string_view line) const
@@ -163,7 +105,7 @@ bool Server::SetVersions(const Json& value)
 Json Server::Initialize(const Json& params)
 {
     if (!params.is_object())
-        throw Error{ErrorCode::InvalidParams, "Invalid params: initialize takes an object"};
+        throw Error{ErrorCode::InvalidParams, "initialize takes an object"};
     if (const Json* offered = Find(params, {"capabilities", "general", "positionEncodings"});
         offered && offered->is_array() && std::find(offered->begin(), offered->end(), "utf-8") != offered->end())
         encoding_ = Encoding::Utf8;
@@ -276,7 +218,7 @@ const Server::Document& Server::Opened(const Json& params) const
     const std::string& uri = params.at("textDocument").at("uri").get_ref<const std::string&>();
     const auto found = documents_.find(uri);
     if (found == documents_.end())
-        throw Error{ErrorCode::InvalidParams, "Invalid params: the document was never opened: " + uri};
+        throw Error{ErrorCode::InvalidParams, "the document was never opened: " + uri};
     return found->second;
 }
 
@@ -287,8 +229,7 @@ std::size_t Server::OffsetIn(const Document& document, const Json& position) con
 
 Json Server::RangeIn(const Document& document, ulp::Range range) const
 {
-    return {{"start", PositionJson(document.Buffer.PositionOf(range.Begin))},
-            {"end", PositionJson(document.Buffer.PositionOf(range.End))}};
+    return RangeJson(document.Buffer, range);
 }
 
 Json Server::Complete(const Json& params)
@@ -374,15 +315,15 @@ Json Server::Execute(const Json& params)
 {
     const std::string& command = params.at("command").get_ref<const std::string&>();
     if (command != ShowCommand)
-        throw Error{ErrorCode::InvalidParams, "Invalid params: no command " + command};
+        throw Error{ErrorCode::InvalidParams, "no command " + command};
     const Json& arguments = params.at("arguments");
     if (!arguments.is_array() || arguments.size() != 1 || !arguments[0].is_string())
-        throw Error{ErrorCode::InvalidParams, "Invalid params: " + command + " takes one path"};
+        throw Error{ErrorCode::InvalidParams, command + " takes one path"};
     if (!options_.Show)
-        throw Error{ErrorCode::RequestFailed, "Request failed: this server cannot show paths"};
+        throw Error{ErrorCode::RequestFailed, "this server cannot show paths"};
     if (!options_.Show(arguments[0].get<std::string>(), options_.Filter))
         throw Error{ErrorCode::RequestFailed,
-                    "Request failed: Tervain could not show it (no such member, or no window to show it in)"};
+                    "Tervain could not show it (no such member, or no window to show it in)"};
     return nullptr;
 }
 

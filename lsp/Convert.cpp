@@ -1,0 +1,103 @@
+#include "Convert.h"
+
+namespace tervain::lsp {
+namespace {
+
+std::string_view Meaning(int code)
+{
+    switch (code) {
+    case ErrorCode::ParseError:
+        return "Parse error";
+    case ErrorCode::InvalidRequest:
+        return "Invalid request";
+    case ErrorCode::MethodNotFound:
+        return "Method not found";
+    case ErrorCode::InvalidParams:
+        return "Invalid params";
+    case ErrorCode::ServerNotInitialized:
+        return "Server not initialized";
+    case ErrorCode::RequestFailed:
+        return "Request failed";
+    default:
+        return "Internal error";
+    }
+}
+
+} // namespace
+
+Error::Error(int code, std::string_view detail) : Code(code), Message(Meaning(code))
+{
+    Message += ": ";
+    Message += detail;
+}
+
+Error WrongParams(const Json::exception& error)
+{
+    std::string_view what = error.what();
+    if (what.starts_with('[')) {
+        if (const std::size_t end = what.find("] "); end != std::string_view::npos)
+            what.remove_prefix(end + 2);
+    }
+    return {ErrorCode::InvalidParams, what};
+}
+
+const Json* Find(const Json& object, std::initializer_list<const char*> path)
+{
+    const Json* at = &object;
+    for (const char* name : path) {
+        if (!at->is_object())
+            return nullptr;
+        const auto found = at->find(name);
+        if (found == at->end())
+            return nullptr;
+        at = &*found;
+    }
+    return at;
+}
+
+Position PositionFrom(const Json& position)
+{
+    // Negative numbers are past nothing; they count as the start.
+    const auto number = [&](const char* name) {
+        const Json& value = position.at(name);
+        if (!value.is_number())
+            throw Error{ErrorCode::InvalidParams, std::string(name) + " is not a number"};
+        return value.is_number_unsigned() ? value.get<std::size_t>() : 0;
+    };
+    return {number("line"), number("character")};
+}
+
+Json PositionJson(Position position)
+{
+    return {{"line", position.Line}, {"character", position.Character}};
+}
+
+Json RangeJson(const TextBuffer& buffer, ulp::Range range)
+{
+    return {{"start", PositionJson(buffer.PositionOf(range.Begin))},
+            {"end", PositionJson(buffer.PositionOf(range.End))}};
+}
+
+Json Markdown(const std::string& text)
+{
+    return {{"kind", "markdown"}, {"value", text}};
+}
+
+int CompletionKind(ulp::ItemKind kind)
+{
+    switch (kind) {
+    case ulp::ItemKind::Loop:
+        return 2; // Method: it is called, with its variable
+    case ulp::ItemKind::Object:
+        return 22; // Struct
+    case ulp::ItemKind::Value:
+        return 5; // Field
+    case ulp::ItemKind::Root:
+        return 14; // Keyword
+    case ulp::ItemKind::Variable:
+        return 6; // Variable
+    }
+    return 1;
+}
+
+} // namespace tervain::lsp

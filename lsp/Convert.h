@@ -1,0 +1,56 @@
+#pragma once
+
+// Between the protocol's JSON and the server's own terms: the errors a
+// reply may carry, positions and ranges, and the protocol's numbers for
+// kinds. Every shape the server reads or writes is built here.
+
+#include "Json.h"
+#include "Program.h"
+#include "TextBuffer.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tervain::lsp {
+
+// The error codes a reply may carry.
+namespace ErrorCode {
+inline constexpr int ParseError = -32700;
+inline constexpr int InvalidRequest = -32600;
+inline constexpr int MethodNotFound = -32601;
+inline constexpr int InvalidParams = -32602;
+inline constexpr int InternalError = -32603;
+inline constexpr int ServerNotInitialized = -32002;
+inline constexpr int RequestFailed = -32803;
+} // namespace ErrorCode
+
+// An error reply, thrown by a request's handler to answer with it. The
+// message starts with what its code means: "Invalid params: ...".
+struct Error {
+    Error(int code, std::string_view detail);
+    int Code;
+    std::string Message;
+};
+
+// A parameter that is missing or of the wrong kind, as the client is told
+// it: the JSON library's own words, without its "[json.exception...]" tag.
+Error WrongParams(const Json::exception& error);
+
+// The member at the end of path, or none when any step is missing or not
+// an object.
+const Json* Find(const Json& object, std::initializer_list<const char*> path);
+
+Position PositionFrom(const Json& position);
+Json PositionJson(Position position);
+Json RangeJson(const TextBuffer& buffer, ulp::Range range);
+Json Markdown(const std::string& text);
+
+// The protocol's numbers for kinds and formats.
+int CompletionKind(ulp::ItemKind kind);
+inline constexpr int SymbolVariable = 13;
+inline constexpr int PlainText = 1;
+inline constexpr int Snippet = 2;
+inline constexpr int IncrementalSync = 2;
+
+} // namespace tervain::lsp
