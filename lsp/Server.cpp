@@ -150,45 +150,39 @@ void Server::Open(const Json& params)
 {
     const Json& item = params.at("textDocument");
     const std::string& uri = item.at("uri").get_ref<const std::string&>();
-    std::string text = item.at("text").get<std::string>();
-    TextBuffer buffer(text, encoding_);
-    Document document{std::move(buffer), item.value("version", std::int64_t{0}),
-                      ulp::Program(std::move(text), options_.Filter)};
-    const auto [at, added] = documents_.insert_or_assign(uri, std::move(document));
-    Check(uri, at->second);
+    Check(uri, documents_.Open(uri, item.at("text").get<std::string>(), item.value("version", std::int64_t{0}),
+                               encoding_, options_.Filter));
 }
 
 void Server::Change(const Json& params)
 {
     const Json& item = params.at("textDocument");
     const std::string& uri = item.at("uri").get_ref<const std::string&>();
-    const auto found = documents_.find(uri);
-    if (found == documents_.end()) {
+    const Document* open = documents_.Find(uri);
+    if (!open) {
         Log("a change to a document never opened: " + uri);
         return;
     }
-    Document& document = found->second;
-    const Json& version = item.value("version", Json());
-    document.Version = version.is_number_integer() ? version.get<std::int64_t>() : document.Version + 1;
+    const Json& given = item.value("version", Json());
+    const std::int64_t version = given.is_number_integer() ? given.get<std::int64_t>() : open->Version + 1;
     // The changes come in order; one that cannot be applied ends them, and
     // the text as far as it got is read again all the same, so that the
     // reading never lags behind the text.
+    std::vector<TextChange> changes;
     std::optional<Error> failed;
     try {
         for (const Json& change : params.at("contentChanges")) {
-            const std::string& text = change.at("text").get_ref<const std::string&>();
+            TextChange read{std::nullopt, change.at("text").get<std::string>()};
             if (const auto range = change.find("range"); range != change.end())
-                document.Buffer.Edit(PositionFrom(range->at("start")), PositionFrom(range->at("end")), text);
-            else
-                document.Buffer.Replace(text);
+                read.Range.emplace(PositionFrom(range->at("start")), PositionFrom(range->at("end")));
+            changes.push_back(std::move(read));
         }
     } catch (const Json::exception& error) {
         failed = WrongParams(error);
     } catch (const Error& error) {
         failed = error;
     }
-    document.Reading.ReadAgain(document.Buffer.Text());
-    Check(uri, document);
+    Check(uri, *documents_.Change(uri, version, changes));
     if (failed)
         throw *failed;
 }
@@ -196,7 +190,7 @@ void Server::Change(const Json& params)
 void Server::Close(const Json& params)
 {
     const std::string& uri = params.at("textDocument").at("uri").get_ref<const std::string&>();
-    if (documents_.erase(uri) > 0)
+    if (documents_.Close(uri))
         dispatcher_.Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", Json::array()}});
 }
 
@@ -207,19 +201,17 @@ void Server::Configure(const Json& params)
         versions = Find(params, {"settings", "tervain", "versions"});
     if (!versions || !SetVersions(*versions))
         return;
-    for (auto& [uri, document] : documents_) {
-        document.Reading = ulp::Program(document.Buffer.Text(), options_.Filter);
-        Check(uri, document);
-    }
+    documents_.ReadAllAgain(options_.Filter,
+                            [this](const std::string& uri, const Document& document) { Check(uri, document); });
 }
 
-const Server::Document& Server::Opened(const Json& params) const
+const Document& Server::Opened(const Json& params) const
 {
     const std::string& uri = params.at("textDocument").at("uri").get_ref<const std::string&>();
-    const auto found = documents_.find(uri);
-    if (found == documents_.end())
+    const Document* document = documents_.Find(uri);
+    if (!document)
         throw Error{ErrorCode::InvalidParams, "the document was never opened: " + uri};
-    return found->second;
+    return *document;
 }
 
 std::size_t Server::OffsetIn(const Document& document, const Json& position) const

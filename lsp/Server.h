@@ -1,19 +1,16 @@
 #pragma once
 
 // The language server for User Language programs: the protocol's lifecycle,
-// the open documents, and each request turned into a question to the
-// program's reading (ulp::Program) and its answer back into the protocol's
-// JSON.
+// and each request turned into a question to the reading of an open
+// document (ulp::Program) and its answer back into the protocol's JSON.
 
 #include "Dispatcher.h"
 #include "Json.h"
+#include "OpenDocuments.h"
 #include "Outline.h"
 #include "Program.h"
-#include "TextBuffer.h"
 
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,12 +47,6 @@ public:
     int ExitCode() const { return shutdown_ ? 0 : 1; }
 
 private:
-    struct Document {
-        TextBuffer Buffer;
-        std::int64_t Version = 0;
-        ulp::Program Reading;
-    };
-
     void Wire();
     std::optional<Error> Gate(std::string_view method) const;
     Json Initialize(const Json& params);
@@ -84,7 +75,7 @@ private:
     bool initialized_ = false;
     bool shutdown_ = false;
     bool ended_ = false;
-    std::map<std::string, Document, std::less<>> documents_;
+    OpenDocuments documents_;
 };
 
 } // namespace tervain::lsp

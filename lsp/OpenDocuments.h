@@ -1,0 +1,53 @@
+#pragma once
+
+// The documents the client has open: each one's text as the client has it,
+// the version the client gave it, and the program read from that text.
+
+#include "Outline.h"
+#include "Program.h"
+#include "TextBuffer.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tervain::lsp {
+
+struct Document {
+    TextBuffer Buffer;
+    std::int64_t Version = 0;
+    ulp::Program Reading;
+};
+
+// One change the client sends: the text for a range, or with no range the
+// whole new text.
+struct TextChange {
+    std::optional<std::pair<Position, Position>> Range;
+    std::string Text;
+};
+
+class OpenDocuments {
+public:
+    using Each = std::function<void(const std::string& uri, const Document& document)>;
+
+    // Opens the document, or opens it anew when it was open.
+    const Document& Open(const std::string& uri, std::string text, std::int64_t version, Encoding encoding,
+                         VersionFilter filter);
+    // Applies the changes in order and reads the text again; none when the
+    // document is not open.
+    const Document* Change(std::string_view uri, std::int64_t version, const std::vector<TextChange>& changes);
+    // False when it was not open.
+    bool Close(std::string_view uri);
+    const Document* Find(std::string_view uri) const;
+    // Reads every document again under a new setting, and tells each.
+    void ReadAllAgain(VersionFilter filter, const Each& each);
+
+private:
+    std::map<std::string, Document, std::less<>> documents_;
+};
+
+} // namespace tervain::lsp
