@@ -57,6 +57,17 @@ void Dispatcher::Notify(std::string_view method, Json params)
 
 void Dispatcher::Receive(std::string_view body)
 {
+    std::optional<Call> call = Validated(body);
+    if (!call)
+        return;
+    if (call->Id)
+        CallRequest(*call);
+    else
+        CallNotification(*call);
+}
+
+std::optional<Dispatcher::Call> Dispatcher::Validated(std::string_view body)
+{
     // No message of the protocol nests deeply; what does is never kept, so
     // that nothing taking a value apart recurses without end.
     bool tooDeep = false;
@@ -69,15 +80,15 @@ void Dispatcher::Receive(std::string_view body)
     Json message = Json::parse(body, shallow, false);
     if (message.is_discarded()) {
         Refuse({ErrorCode::ParseError, "the message is not JSON"});
-        return;
+        return std::nullopt;
     }
     if (tooDeep) {
         Refuse({ErrorCode::InvalidRequest, "nested deeper than " + std::to_string(DeepestNesting) + " levels"});
-        return;
+        return std::nullopt;
     }
     if (!message.is_object()) {
         Refuse({ErrorCode::InvalidRequest, "a message is one JSON object"});
-        return;
+        return std::nullopt;
     }
     const auto id = message.find("id");
     const bool hasId = id != message.end() && IsId(*id);
@@ -85,51 +96,59 @@ void Dispatcher::Receive(std::string_view body)
     if (method == message.end() || !method->is_string()) {
         // A reply to a request this server never sends.
         if (hasId && (message.contains("result") || message.contains("error")))
-            return;
+            return std::nullopt;
         Reply(hasId ? *id : Json(), {ErrorCode::InvalidRequest, "no method"});
-        return;
+        return std::nullopt;
     }
     if (id != message.end() && !hasId) {
         Refuse({ErrorCode::InvalidRequest, "an id is a number or a string"});
-        return;
+        return std::nullopt;
     }
-    const std::string& name = method->get_ref<const std::string&>();
-    static const Json none;
-    const auto given = message.find("params");
-    const Json& params = given != message.end() ? *given : none;
-    std::optional<Error> refused = gate_ ? gate_(name) : std::nullopt;
+    Call call{std::nullopt, std::move(method->get_ref<std::string&>()), Json()};
+    if (hasId)
+        call.Id = std::move(*id);
+    if (const auto params = message.find("params"); params != message.end())
+        call.Params = std::move(*params);
+    return call;
+}
 
-    if (!hasId) {
-        const auto handler = notifications_.find(name);
-        if (refused || handler == notifications_.end())
-            return; // unknown notifications are ignored, as the protocol asks
-        try {
-            handler->second(params);
-        } catch (const Error& error) {
-            Log(name + ": " + error.Message);
-        } catch (const std::exception& error) {
-            Log(name + ": " + error.what());
-        }
+void Dispatcher::CallNotification(const Call& call)
+{
+    const auto handler = notifications_.find(call.Method);
+    // Unknown notifications are ignored, as the protocol asks.
+    if (handler == notifications_.end() || (gate_ && gate_(call.Method)))
         return;
+    try {
+        handler->second(call.Params);
+    } catch (const Error& error) {
+        Log(call.Method + ": " + error.Message);
+    } catch (const std::exception& error) {
+        Log(call.Method + ": " + error.what());
     }
-    const auto handler = requests_.find(name);
+}
+
+void Dispatcher::CallRequest(const Call& call)
+{
+    const Json& id = *call.Id;
+    std::optional<Error> refused = gate_ ? gate_(call.Method) : std::nullopt;
+    const auto handler = requests_.find(call.Method);
     if (!refused && handler == requests_.end())
-        refused = Error{ErrorCode::MethodNotFound, name};
+        refused = Error{ErrorCode::MethodNotFound, call.Method};
     if (refused) {
-        Reply(*id, *refused);
+        Reply(id, *refused);
         return;
     }
     try {
-        Json result = handler->second(params);
-        send_({{"jsonrpc", "2.0"}, {"id", *id}, {"result", std::move(result)}});
+        Json result = handler->second(call.Params);
+        send_({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
     } catch (const Error& error) {
-        Reply(*id, error);
+        Reply(id, error);
     } catch (const Json::exception& error) {
-        Reply(*id, WrongParams(error));
+        Reply(id, WrongParams(error));
     } catch (const std::exception& error) {
         // Whatever went wrong inside, the server answers and goes on.
-        Log(name + ": " + error.what());
-        Reply(*id, {ErrorCode::InternalError, error.what()});
+        Log(call.Method + ": " + error.what());
+        Reply(id, {ErrorCode::InternalError, error.what()});
     }
 }
 

@@ -41,6 +41,17 @@ public:
     void Notify(std::string_view method, Json params);
 
 private:
+    // A message that is a request or a notification.
+    struct Call {
+        std::optional<Json> Id; // none for a notification
+        std::string Method;
+        Json Params;
+    };
+
+    // Answers what is no call itself.
+    std::optional<Call> Validated(std::string_view body);
+    void CallNotification(const Call& call);
+    void CallRequest(const Call& call);
     void Reply(const Json& id, const Error& error);
     void Log(const std::string& line) const;
 
