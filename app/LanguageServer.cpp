@@ -3,7 +3,7 @@
 #include "HandOver.h"
 #include "PathLookup.h"
 #include "Request.h"
-#include "Serve.h"
+#include "Session.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -82,7 +82,7 @@ int RunLanguageServer(VersionFilter boxes)
     options.Version = QCoreApplication::applicationVersion().toStdString();
     options.Show = ShowInTervain;
     options.Log = [](std::string_view line) { std::cerr << "tervain --lsp: " << line << '\n'; };
-    return lsp::Serve(in, out, std::move(options));
+    return lsp::RunSession(in, out, std::move(options));
 }
 
 } // namespace tervain

@@ -6,7 +6,7 @@
 #include "Framing.h"
 #include "Json.h"
 #include "PartialJson.h"
-#include "Serve.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ inline Session Serving(const std::string& input, ServerOptions options = {})
     std::istringstream in(input);
     std::ostringstream out;
     Session session;
-    session.Status = Serve(in, out, std::move(options));
+    session.Status = RunSession(in, out, std::move(options));
     std::istringstream written(out.str());
     FrameReader reader(written);
     for (Frame frame = reader.Next(); frame.What != Frame::Kind::EndOfInput; frame = reader.Next()) {

@@ -10,6 +10,6 @@
 
 namespace tervain::lsp {
 
-int Serve(std::istream& in, std::ostream& out, ServerOptions options);
+int RunSession(std::istream& in, std::ostream& out, ServerOptions options);
 
 } // namespace tervain::lsp

@@ -1,10 +1,10 @@
-#include "Serve.h"
+#include "Session.h"
 
 #include "Framing.h"
 
 namespace tervain::lsp {
 
-int Serve(std::istream& in, std::ostream& out, ServerOptions options)
+int RunSession(std::istream& in, std::ostream& out, ServerOptions options)
 {
     Server server(std::move(options), [&out](const Json& message) { WriteFrame(out, Serialized(message)); });
     FrameReader reader(in);
