@@ -1,5 +1,6 @@
 #include "LanguageServer.h"
 
+#include "EchoedText.h"
 #include "HandOver.h"
 #include "PathLookup.h"
 #include "Request.h"
@@ -81,7 +82,13 @@ int RunLanguageServer(VersionFilter boxes)
     options.Filter = boxes;
     options.Version = QCoreApplication::applicationVersion().toStdString();
     options.Show = ShowInTervain;
-    options.Log = [](std::string_view line) { std::cerr << "tervain --lsp: " << line << '\n'; };
+    // Log lines carry what the client sent (a URI, a setting): shown as the
+    // command line shows an argument, a line break in it cannot forge a
+    // line of its own, nor an escape sequence reach the terminal.
+    options.Log = [](std::string_view line) {
+        const QString shown = Echoed(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        std::cerr << "tervain --lsp: " << shown.toStdString() << '\n';
+    };
     return lsp::RunSession(in, out, std::move(options));
 }
 
