@@ -1,5 +1,7 @@
 #include "Convert.h"
 
+#include <limits>
+
 namespace tervain::lsp {
 namespace {
 
@@ -57,14 +59,22 @@ const Json* Find(const Json& object, std::initializer_list<const char*> path)
 
 Position PositionFrom(const Json& position)
 {
-    // Negative numbers are past nothing; they count as the start.
     const auto number = [&](const char* name) {
         const Json& value = position.at(name);
-        if (!value.is_number())
-            throw Error{ErrorCode::InvalidParams, std::string(name) + " is not a number"};
-        return value.is_number_unsigned() ? value.get<std::size_t>() : 0;
+        if (!value.is_number_unsigned())
+            throw Error{ErrorCode::InvalidParams, std::string(name) + " is not a whole number from 0 up"};
+        return value.get<std::size_t>();
     };
     return {number("line"), number("character")};
+}
+
+std::int64_t VersionFrom(const Json& document)
+{
+    const auto version = document.find("version");
+    if (version == document.end() || !version->is_number_integer() ||
+        (version->is_number_unsigned() && version->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
+        throw Error{ErrorCode::InvalidParams, "the document's version is no integer"};
+    return version->get<std::int64_t>();
 }
 
 Json PositionJson(Position position)

@@ -8,6 +8,7 @@
 #include "Program.h"
 #include "TextBuffer.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -41,7 +42,12 @@ Error WrongParams(const Json::exception& error);
 // an object.
 const Json* Find(const Json& object, std::initializer_list<const char*> path);
 
+// A position's line and character are whole numbers from 0 up; anything
+// else is an InvalidParams error.
 Position PositionFrom(const Json& position);
+// A document's version as the client gives it, which must be an integer;
+// the server only repeats it.
+std::int64_t VersionFrom(const Json& document);
 Json PositionJson(Position position);
 Json RangeJson(const TextBuffer& buffer, ulp::Range range);
 Json Markdown(const std::string& text);

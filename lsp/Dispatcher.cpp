@@ -1,5 +1,7 @@
 #include "Dispatcher.h"
 
+#include "TextRepair.h"
+
 namespace tervain::lsp {
 namespace {
 
@@ -77,7 +79,8 @@ std::optional<Dispatcher::Call> Dispatcher::Validated(std::string_view body)
         tooDeep = true;
         return false;
     };
-    Json message = Json::parse(body, shallow, false);
+    const std::optional<std::string> repaired = Repaired(body);
+    Json message = Json::parse(repaired ? std::string_view(*repaired) : body, shallow, false);
     if (message.is_discarded()) {
         Refuse({ErrorCode::ParseError, "the message is not JSON"});
         return std::nullopt;

@@ -112,6 +112,10 @@ Json Server::Initialize(const Json& params)
     if (const Json* snippets = Find(params, {"capabilities", "textDocument", "completion", "completionItem",
                                              "snippetSupport"}))
         snippets_ = snippets->is_boolean() && snippets->get<bool>();
+    // Without it a client takes commands only, as the protocol's first
+    // code actions were.
+    if (const Json* literals = Find(params, {"capabilities", "textDocument", "codeAction", "codeActionLiteralSupport"}))
+        actionLiterals_ = literals->is_object();
     if (const Json* versions = Find(params, {"initializationOptions", "versions"}))
         SetVersions(*versions);
     initialized_ = true;
@@ -150,41 +154,30 @@ void Server::Open(const Json& params)
 {
     const Json& item = params.at("textDocument");
     const std::string& uri = item.at("uri").get_ref<const std::string&>();
-    Check(uri, documents_.Open(uri, item.at("text").get<std::string>(), item.value("version", std::int64_t{0}),
-                               encoding_, options_.Filter));
+    const std::int64_t version = VersionFrom(item);
+    Check(uri, documents_.Open(uri, item.at("text").get<std::string>(), version, encoding_, options_.Filter));
 }
 
 void Server::Change(const Json& params)
 {
     const Json& item = params.at("textDocument");
     const std::string& uri = item.at("uri").get_ref<const std::string&>();
-    const Document* open = documents_.Find(uri);
-    if (!open) {
+    if (!documents_.Find(uri)) {
         Log("a change to a document never opened: " + uri);
         return;
     }
-    const Json& given = item.value("version", Json());
-    const std::int64_t version = given.is_number_integer() ? given.get<std::int64_t>() : open->Version + 1;
-    // The changes come in order; one that cannot be applied ends them, and
-    // the text as far as it got is read again all the same, so that the
-    // reading never lags behind the text.
+    // All of it is read before any of it is applied: a change that cannot
+    // be applied leaves the text, its version and its diagnostics as they
+    // were, for the client to notice the next answers fit no longer.
+    const std::int64_t version = VersionFrom(item);
     std::vector<TextChange> changes;
-    std::optional<Error> failed;
-    try {
-        for (const Json& change : params.at("contentChanges")) {
-            TextChange read{std::nullopt, change.at("text").get<std::string>()};
-            if (const auto range = change.find("range"); range != change.end())
-                read.Range.emplace(PositionFrom(range->at("start")), PositionFrom(range->at("end")));
-            changes.push_back(std::move(read));
-        }
-    } catch (const Json::exception& error) {
-        failed = WrongParams(error);
-    } catch (const Error& error) {
-        failed = error;
+    for (const Json& change : params.at("contentChanges")) {
+        TextChange read{std::nullopt, change.at("text").get<std::string>()};
+        if (const auto range = change.find("range"); range != change.end())
+            read.Range.emplace(PositionFrom(range->at("start")), PositionFrom(range->at("end")));
+        changes.push_back(std::move(read));
     }
     Check(uri, *documents_.Change(uri, version, changes));
-    if (failed)
-        throw *failed;
 }
 
 void Server::Close(const Json& params)
@@ -295,10 +288,8 @@ Json Server::CodeActions(const Json& params)
     Json actions = Json::array();
     if (member) {
         const std::string title = "Show " + member->Path + " in Tervain";
-        actions.push_back({
-            {"title", title},
-            {"command", {{"title", title}, {"command", ShowCommand}, {"arguments", {member->Path}}}},
-        });
+        Json command = {{"title", title}, {"command", ShowCommand}, {"arguments", {member->Path}}};
+        actions.push_back(actionLiterals_ ? Json{{"title", title}, {"command", std::move(command)}} : std::move(command));
     }
     return actions;
 }

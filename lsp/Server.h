@@ -72,6 +72,7 @@ private:
     Dispatcher dispatcher_;
     Encoding encoding_ = Encoding::Utf16;
     bool snippets_ = false;
+    bool actionLiterals_ = false;
     bool initialized_ = false;
     bool shutdown_ = false;
     bool ended_ = false;

@@ -76,7 +76,8 @@ send({"jsonrpc": "2.0", "id": 2, "method": "textDocument/codeAction", "params": 
 actions = answer()["result"]
 print(actions[0]["title"] if actions else "no action")
 if actions:
-    command = actions[0]["command"]
+    # A client that takes no code action literals gets the command itself.
+    command = actions[0]["command"] if isinstance(actions[0]["command"], dict) else actions[0]
     # A client may send any argument, not only the path it was offered.
     if "SHOW_ARGUMENT" in os.environ:
         command = dict(command, arguments=[os.environ["SHOW_ARGUMENT"]])
