@@ -237,6 +237,21 @@ private slots:
         QCOMPARE(answered, requests);
     }
 
+    // A URI is the client's text: in the log a line break in it starts no
+    // line of its own and an escape sequence never reaches the terminal.
+    void logsWhatTheClientSentAsText()
+    {
+        const std::string uri = "file:///x\ntervain --lsp: forged\x1b[31m";
+        const Served served = Serve({}, Messages({Initialize, Notification("textDocument/didChange",
+                                                                          {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                                                                           {"contentChanges", Json::array()}})}));
+        QCOMPARE(served.Status, 1);
+        const QList<QByteArray> lines = served.Log.split('\n');
+        QVERIFY2(lines.size() == 2 && lines[1].isEmpty(), served.Log.constData());
+        QVERIFY2(lines[0].startsWith("tervain --lsp: ") && lines[0].contains("never opened"), served.Log.constData());
+        QVERIFY(!served.Log.contains('\x1b'));
+    }
+
     // Over 64 MiB is refused unread: with its data limited well below the
     // message's size the server still answers what follows it.
     void refusesAHugeMessageWithoutHoldingIt()
