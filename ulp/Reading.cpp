@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tervain::ulp {
@@ -15,17 +17,61 @@ namespace {
 
 constexpr std::size_t DeepestBinding = 256;
 constexpr std::size_t MostProblems = 1000;
+constexpr std::size_t TypicalLength = std::size_t{1} << 20;
+
+// The word that carries a statement on after its body: "else" after the
+// body of an "if", "while" after that of a "do".
+enum class GoesOn : std::uint8_t { No, Else, While };
 
 // A statement that is still being read: a "{ ... }" block, or the one
 // statement a header ("if (...)", "B.signals(S)", "else") takes without
 // braces. A binding holds for the statement of its frame.
 struct Frame {
-    bool Block = false;
-    // The word that carries the statement on after this body: "else" after
-    // the body of an "if", "while" after that of a "do"; empty for none.
-    std::string_view GoesOnWith;
     std::int32_t Binding = None;
+    bool Block = false;
+    GoesOn With = GoesOn::No;
+    bool operator==(const Frame&) const = default;
 };
+
+// The frames still open, innermost last. Nesting as deep as the text is
+// long ("{{{{...", "if(a) if(a) ...") holds the same frame over and over:
+// a run of equal frames without a binding is kept once, with its count, so
+// what a text holds stays a small part of its length.
+class FrameStack {
+public:
+    bool Empty() const { return runs_.empty(); }
+    const Frame& Back() const { return runs_.back().Held; }
+
+    void Push(const Frame& frame)
+    {
+        if (!runs_.empty() && frame.Binding == None && runs_.back().Held == frame &&
+            runs_.back().Count < UINT32_MAX) {
+            ++runs_.back().Count;
+            return;
+        }
+        runs_.push_back({frame, 1});
+    }
+
+    Frame Pop()
+    {
+        const Frame frame = runs_.back().Held;
+        if (--runs_.back().Count == 0)
+            runs_.pop_back();
+        return frame;
+    }
+
+private:
+    struct Run {
+        Frame Held;
+        std::uint32_t Count;
+    };
+    std::vector<Run> runs_;
+};
+
+constexpr std::string_view Spelling(GoesOn with)
+{
+    return with == GoesOn::Else ? "else" : with == GoesOn::While ? "while" : "";
+}
 
 // "board" of "board(B) [UL_BOARD]", for each root.
 constexpr std::array<std::string_view, RootItems.size()> RootWords = [] {
@@ -63,10 +109,13 @@ public:
         : text_(text.substr(0, MaxReadLength)), filter_(filter), scanner_(text_, &out.Quiet), out_(out),
           tables_(filter)
     {
-        // Guesses from typical programs, so the lists seldom grow by copying.
-        out_.Places.reserve(text_.size() / 10);
-        out_.Bindings.reserve(text_.size() / 64);
-        out_.Quiet.reserve(text_.size() / 48);
+        // Guesses from typical programs, so the lists seldom grow by copying;
+        // a text far longer than any program is no typical one, and its
+        // lists grow only as far as they are filled.
+        const std::size_t typical = std::min<std::size_t>(text_.size(), TypicalLength);
+        out_.Places.reserve(typical / 10);
+        out_.Bindings.reserve(typical / 64);
+        out_.Quiet.reserve(typical / 48);
     }
 
     void Run()
@@ -82,7 +131,7 @@ public:
             }
             Take(token);
         }
-        while (!frames_.empty())
+        while (!frames_.Empty())
             Pop(text_.size(), false);
         if (bodyNext_ && body_.Binding != None)
             out_.Bindings[static_cast<std::size_t>(body_.Binding)].Scope = {Offset(text_.size()),
@@ -129,7 +178,7 @@ private:
                     --parens_;
                 if (headerOpen_ && parens_ == 0) {
                     headerOpen_ = false;
-                    ExpectBody(None, headerIsIf_ ? "else" : "");
+                    ExpectBody(None, headerIsIf_ ? GoesOn::Else : GoesOn::No);
                 }
                 // "f(x).y" is no member of anything the reading knows.
                 chainLive_ = true;
@@ -200,7 +249,7 @@ private:
         }
         if (word == "else" || word == "do") {
             chainLive_ = false;
-            ExpectBody(None, word == "do" ? "while" : "");
+            ExpectBody(None, word == "do" ? GoesOn::While : GoesOn::No);
             return;
         }
         for (std::size_t i = 0; i < RootItems.size(); ++i) {
@@ -261,7 +310,7 @@ private:
                    std::string(word) + (IsTypeNode(member->Text) ? " is an object member" : " is a value") +
                        ", not a loop member");
             if (HeaderAhead(variable))
-                ExpectBody(None, "");
+                ExpectBody(None, GoesOn::No);
             return;
         }
         chainNode_ = node;
@@ -362,7 +411,7 @@ private:
     {
         chainLive_ = false;
         if (active_.size() >= DeepestBinding) {
-            ExpectBody(None, "");
+            ExpectBody(None, GoesOn::No);
             return;
         }
         const auto index = static_cast<std::int32_t>(out_.Bindings.size());
@@ -375,13 +424,13 @@ private:
         binding.Scope = {previousEnd_, previousEnd_};
         out_.Bindings.push_back(binding);
         out_.Places.push_back({SpanOf(variable), index, Use::Variable});
-        ExpectBody(index, "");
+        ExpectBody(index, GoesOn::No);
     }
 
-    void ExpectBody(std::int32_t binding, std::string_view goesOnWith)
+    void ExpectBody(std::int32_t binding, GoesOn with)
     {
         bodyNext_ = true;
-        body_ = {false, goesOnWith, binding};
+        body_ = {binding, false, with};
     }
 
     void Push(bool block, std::size_t begin)
@@ -393,13 +442,12 @@ private:
             out_.Bindings[static_cast<std::size_t>(frame.Binding)].Scope.Begin = Offset(begin);
             active_.push_back(frame.Binding);
         }
-        frames_.push_back(frame);
+        frames_.Push(frame);
     }
 
     Frame Pop(std::size_t end, bool closed)
     {
-        const Frame frame = frames_.back();
-        frames_.pop_back();
+        const Frame frame = frames_.Pop();
         if (frame.Binding != None) {
             active_.pop_back();
             Binding& binding = out_.Bindings[static_cast<std::size_t>(frame.Binding)];
@@ -409,20 +457,23 @@ private:
         return frame;
     }
 
-    // Whether the statement of the body just ended goes on.
-    bool GoesOn(const Frame& body) const
+    // Whether the statement of the body just ended goes on. The token after
+    // it is the same for every body that ends here, and what lies before it
+    // (blanks, comments) may be long: it is looked at once, into next.
+    bool GoesOnAfter(const Frame& body, std::optional<Token>& next) const
     {
-        if (body.GoesOnWith.empty())
+        if (body.With == GoesOn::No)
             return false;
-        const Token next = scanner_.Peek();
-        return next.Kind == Piece::Word && Spelled(next) == body.GoesOnWith;
+        if (!next)
+            next = scanner_.Peek();
+        return next->Kind == Piece::Word && Spelled(*next) == Spelling(body.With);
     }
 
     // One statement has ended: so have the bodies waiting for just one.
-    void EndStatement(std::size_t end)
+    void EndStatement(std::size_t end, std::optional<Token> next = std::nullopt)
     {
-        while (!frames_.empty() && !frames_.back().Block) {
-            if (GoesOn(Pop(end, true)))
+        while (!frames_.Empty() && !frames_.Back().Block) {
+            if (GoesOnAfter(Pop(end, true), next))
                 return;
         }
     }
@@ -430,13 +481,14 @@ private:
     void CloseBlock(const Token& brace)
     {
         // Bodies still open inside the block end with it.
-        while (!frames_.empty() && !frames_.back().Block)
+        while (!frames_.Empty() && !frames_.Back().Block)
             Pop(brace.Begin, true);
-        if (frames_.empty())
+        if (frames_.Empty())
             return; // a brace that closes nothing
-        if (GoesOn(Pop(brace.End, true)))
+        std::optional<Token> next;
+        if (GoesOnAfter(Pop(brace.End, true), next))
             return;
-        EndStatement(brace.End);
+        EndStatement(brace.End, next);
     }
 
     std::int32_t Bound(std::string_view name) const
@@ -513,7 +565,7 @@ private:
     // By node, then by the place in its members: the node each member reached.
     std::vector<std::vector<std::int32_t>> memberChildren_;
     std::int32_t firstRoot_ = None;
-    std::vector<Frame> frames_;
+    FrameStack frames_;
     // The bindings of the frames, outermost first.
     std::vector<std::int32_t> active_;
     // Of the token before: field by field, since copying a whole token

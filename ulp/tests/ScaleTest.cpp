@@ -1,0 +1,78 @@
+// Texts built to be slow to read: four times the text may take at most
+// about four times as long (five, for the machine's noise), measured as a
+// ratio within one run rather than against a clock. The shorter text is a
+// few MiB already, so that both outgrow the processor's caches alike.
+
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace tervain::ulp {
+namespace {
+
+// The least time of a few readings: whatever else the machine does only
+// ever adds to a reading's time.
+double Seconds(const std::string& text)
+{
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const Program program(text, VersionFilter{false, false});
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        EXPECT_EQ(program.Text().size(), text.size());
+    }
+    return best;
+}
+
+struct Slow {
+    const char* Name;
+    std::function<std::string(std::size_t times)> Text;
+};
+
+void PrintTo(const Slow& slow, std::ostream* out)
+{
+    *out << slow.Name;
+}
+
+std::string Repeated(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Bodies that wait for one statement each, ended by one ";" and followed by
+// a long quiet stretch that every body would otherwise look past to find
+// its "else" or "while".
+const Slow Texts[] = {
+    {"IfChainBeforeBlanks", [](std::size_t n) { return Repeated("if(a)", 20000 * n) + ";" + std::string(n << 21, ' '); }},
+    {"DoChainBeforeBlanks", [](std::size_t n) { return Repeated("do ", 20000 * n) + ";" + std::string(n << 21, ' '); }},
+    {"IfChainBeforeAComment",
+     [](std::size_t n) { return Repeated("if(a)", 20000 * n) + ";/*" + std::string(n << 21, 'x') + "*/"; }},
+    {"BlocksClosedBeforeBlanks",
+     [](std::size_t n) { return Repeated("if(a){", 20000 * n) + Repeated("}" + std::string(100, ' '), 20000 * n); }},
+    {"OpenBraces", [](std::size_t n) { return std::string(n << 21, '{'); }},
+};
+
+class ReadingTime : public ::testing::TestWithParam<Slow> {};
+
+TEST_P(ReadingTime, GrowsWithTheText)
+{
+    const Slow& slow = GetParam();
+    const double once = Seconds(slow.Text(1));
+    const double fourTimes = Seconds(slow.Text(4));
+    EXPECT_LE(fourTimes, 5 * std::max(once, 1e-3)) << once << " s, then " << fourTimes << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadingTime, ::testing::ValuesIn(Texts),
+                         [](const auto& named) { return std::string(named.param.Name); });
+
+} // namespace
+} // namespace tervain::ulp
