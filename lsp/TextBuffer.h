@@ -8,8 +8,11 @@
 // back to that end.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tervain::lsp {
@@ -24,10 +27,14 @@ struct Position {
 
 class TextBuffer {
 public:
-    explicit TextBuffer(std::string text = {}, Encoding encoding = Encoding::Utf16);
+    // Lines whose starts are kept together; tests make it small.
+    static constexpr std::size_t ChunkLines = 1024;
+
+    explicit TextBuffer(std::string text = {}, Encoding encoding = Encoding::Utf16,
+                        std::size_t chunkLines = ChunkLines);
 
     const std::string& Text() const { return text_; }
-    std::size_t LineCount() const { return lineStarts_.size(); }
+    std::size_t LineCount() const { return lines_; }
 
     void Replace(std::string text);
     // Replaces what lies between from and to (either way round).
@@ -37,15 +44,40 @@ public:
     Position PositionOf(std::size_t offset) const;
 
 private:
+    // The starts of a run of lines, each less its first: after an edit,
+    // every later run moves by changing one number, and a start takes four
+    // bytes however long the text.
+    struct Chunk {
+        std::size_t First = 0;
+        std::size_t FirstLine = 0;
+        std::vector<std::uint32_t> Starts;
+    };
+    class ChunkBuilder;
+    // Orders for looking a line or an offset up among the chunks.
+    static bool ByLine(std::size_t line, const Chunk& chunk);
+    static bool ByOffset(std::size_t offset, const Chunk& chunk);
+
+    std::size_t LineStart(std::size_t line) const;
     std::size_t LineOf(std::size_t offset) const;
     // Where line's own text ends, before its line end.
     std::size_t ContentEnd(std::size_t line) const;
-    // Appends the line starts found in [from, to) of the text.
-    void FindLineStarts(std::size_t from, std::size_t to);
+    // Adds the line starts found in [from, to) of the text.
+    void FindLineStarts(std::size_t from, std::size_t to, ChunkBuilder& into) const;
+    // Counts lines from the chunk at index on, after those before it changed.
+    void NumberLines(std::size_t from);
+    // UTF-16 units in [start, offset) of a line whose text ends at end.
+    std::size_t UnitsBefore(std::size_t line, std::size_t start, std::size_t end, std::size_t offset) const;
 
     std::string text_;
     Encoding encoding_;
-    std::vector<std::size_t> lineStarts_;
+    std::size_t chunkLines_;
+    std::vector<Chunk> chunks_;
+    std::size_t lines_ = 1;
+    // For long lines, the units counted up to a place every so many bytes,
+    // by line, as far as any offset asked so far: a reply's many places on
+    // one long line are each counted from the nearest such place, in any
+    // order. They hold until the text changes.
+    mutable std::unordered_map<std::size_t, std::vector<std::pair<std::size_t, std::size_t>>> unitMarks_;
 };
 
 } // namespace tervain::lsp

@@ -126,7 +126,10 @@ TEST(TextBuffer, RandomEditsKeepTheLinesOfTheText)
     };
     for (int round = 0; round < 200; ++round) {
         const Encoding units = round % 2 ? Encoding::Utf8 : Encoding::Utf16;
-        TextBuffer buffer(piecesOf(random() % 20), units);
+        // Line starts are kept in chunks of a few lines too, so that edits
+        // cross from one chunk into the next.
+        const std::size_t chunkLines = round % 3 == 0 ? TextBuffer::ChunkLines : 1 + round % 3;
+        TextBuffer buffer(piecesOf(random() % 20), units, chunkLines);
         for (int edit = 0; edit < 30; ++edit) {
             const auto anywhere = [&] {
                 return Position{random() % (buffer.LineCount() + 1), random() % 8};
@@ -146,6 +149,38 @@ TEST(TextBuffer, RandomEditsKeepTheLinesOfTheText)
             for (std::size_t offset = 0; offset <= expected.size(); ++offset)
                 ASSERT_EQ(buffer.PositionOf(offset), fresh.PositionOf(offset)) << testing::PrintToString(expected);
         }
+    }
+}
+
+// Places on a line long enough to have its units marked, asked in any
+// order and again after an edit: each is the count from the line's start.
+TEST(TextBuffer, PositionsOnALongLineInAnyOrder)
+{
+    const std::vector<std::string> pieces = {"a", "ä", "😀", "\xff", "\xf0\x9f", " "};
+    std::mt19937 random(1215);
+    std::string line;
+    while (line.size() < 20000)
+        line += pieces[random() % pieces.size()];
+    const auto counted = [](std::string_view text, std::size_t offset) {
+        // Each sequence cut by the offset or the line's end counts one unit.
+        std::size_t units = 0;
+        for (std::size_t at = 0; at < offset;) {
+            const auto lead = static_cast<unsigned char>(text[at]);
+            const std::size_t length = lead >= 0xF0 && lead <= 0xF7 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC0 && lead < 0xE0 ? 2 : 1;
+            const std::size_t bytes = std::min(length, offset - at);
+            units += bytes == 4 ? 2 : 1;
+            at += bytes;
+        }
+        return units;
+    };
+    TextBuffer buffer("x\n" + line + "\ny");
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string text = buffer.Text().substr(2, buffer.Text().size() - 4);
+        for (int i = 0; i < 2000; ++i) {
+            const std::size_t offset = random() % (text.size() + 1);
+            ASSERT_EQ(buffer.PositionOf(2 + offset), (Position{1, counted(text, offset)})) << offset;
+        }
+        buffer.Edit({1, 3}, {1, 5}, "😀ä");
     }
 }
 
