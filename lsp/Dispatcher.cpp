@@ -57,9 +57,10 @@ void Dispatcher::Notify(std::string_view method, Json params)
     send_({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
 }
 
-void Dispatcher::Receive(std::string_view body)
+void Dispatcher::Receive(std::string body)
 {
     std::optional<Call> call = Validated(body);
+    std::string().swap(body);
     if (!call)
         return;
     if (call->Id)

@@ -33,8 +33,9 @@ public:
     void SetGate(Gate gate);
     void SetLog(Logger log);
 
-    // One message body, as the framing delivered it.
-    void Receive(std::string_view body);
+    // One message body, as the framing delivered it; it is let go of once
+    // read, so that a large document is not held twice while it is opened.
+    void Receive(std::string body);
     // Answers a message that could not be read at all.
     void Refuse(const Error& error);
     // A notification from the server.

@@ -74,9 +74,9 @@ std::optional<Error> Server::Gate(std::string_view method) const
     return std::nullopt;
 }
 
-void Server::Receive(std::string_view body)
+void Server::Receive(std::string body)
 {
-    dispatcher_.Receive(body);
+    dispatcher_.Receive(std::move(body));
 }
 
 void Server::Refuse(const std::string& problem, bool tooLarge)

@@ -38,7 +38,7 @@ class Server {
 public:
     Server(ServerOptions options, Dispatcher::Sender send);
 
-    void Receive(std::string_view body);
+    void Receive(std::string body);
     // A frame the framing could not deliver.
     void Refuse(const std::string& problem, bool tooLarge);
 

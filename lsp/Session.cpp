@@ -16,7 +16,7 @@ int RunSession(std::istream& in, std::ostream& out, ServerOptions options)
         if (frame.What == Frame::Kind::Refused)
             server.Refuse(frame.Problem, frame.TooLarge);
         else
-            server.Receive(frame.Body);
+            server.Receive(std::move(frame.Body));
     }
     return server.ExitCode();
 }

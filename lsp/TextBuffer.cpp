@@ -126,7 +126,17 @@ void TextBuffer::Edit(Position from, Position to, std::string_view text)
     const std::size_t line = LineOf(begin);
     const std::size_t rescan = line == 0 ? 0 : line - 1;
     const std::size_t rescanFrom = LineStart(rescan);
-    text_.replace(begin, end - begin, text);
+    const std::size_t size = text_.size() - (end - begin) + text.size();
+    if (size > text_.capacity()) {
+        // Grown in place the string would double its room: a large text
+        // grown by a keystroke takes a little more than it needs instead.
+        std::string grown;
+        grown.reserve(size + size / 16);
+        grown.append(text_, 0, begin).append(text).append(text_, end);
+        text_.swap(grown);
+    } else {
+        text_.replace(begin, end - begin, text);
+    }
     unitMarks_.clear();
     const std::size_t newEnd = begin + text.size();
     const auto moved = [&](std::size_t start) { return start - end + newEnd; };

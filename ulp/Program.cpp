@@ -218,6 +218,13 @@ Program::Program(std::string text, VersionFilter filter)
 
 void Program::ReadAgain(std::string_view text)
 {
+    // A string that grows doubles its room; a text grown by a keystroke
+    // takes a little more room than it needs instead, and its old room
+    // is let go of first (nothing read from it is used again).
+    if (text.size() > reading_->Text.capacity()) {
+        std::string().swap(reading_->Text);
+        reading_->Text.reserve(text.size() + text.size() / 16);
+    }
     reading_->Text.assign(text);
     ReadProgram(reading_->Text, reading_->Filter, reading_->Read);
 }

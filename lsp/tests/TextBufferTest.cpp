@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <random>
 
 namespace tervain::lsp {
@@ -182,6 +185,46 @@ TEST(TextBuffer, PositionsOnALongLineInAnyOrder)
         }
         buffer.Edit({1, 3}, {1, 5}, "😀ä");
     }
+}
+
+// Processor time in this program's own code: the time the system takes
+// to hand it fresh memory, and whatever else the machine runs, are left out.
+double UserSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+}
+
+// A reply's places on one long line (diagnostics, symbols), asked from the
+// line's end back to its start: four times the line with four times the
+// places may take about four times as long, at most five (a ratio within
+// one run, not a time). Counted from the line's start each time, it took
+// sixteen.
+TEST(TextBuffer, PlacesOnALongLineCostTheirLine)
+{
+    const auto seconds = [](std::size_t times) {
+        std::string line;
+        while (line.size() < (times << 20))
+            line += "S.dril ä😀 ";
+        const TextBuffer buffer(line);
+        const std::size_t places = 4000 * times;
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const double start = UserSeconds();
+            std::size_t sum = 0;
+            for (std::size_t i = places; i > 0; --i)
+                sum += buffer.PositionOf(line.size() / places * i).Character;
+            best = std::min(best, UserSeconds() - start);
+            EXPECT_GT(sum, 0u);
+        }
+        return best;
+    };
+    const double once = seconds(1);
+    const double fourTimes = seconds(4);
+    // Below some milliseconds what is measured is mostly the machine's
+    // caches; the fault this guards against costs seconds.
+    EXPECT_LE(fourTimes, 5 * std::max(once, 0.02)) << once << " s, then " << fourTimes << " s";
 }
 
 } // namespace

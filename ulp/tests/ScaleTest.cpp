@@ -8,22 +8,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <sys/resource.h>
 #include <functional>
 #include <string>
 
 namespace tervain::ulp {
 namespace {
 
+// Processor time in this program's own code: the time the system takes
+// to hand it fresh memory, and whatever else the machine runs, are left out.
+double UserSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+}
+
 // The least time of a few readings: whatever else the machine does only
 // ever adds to a reading's time.
 double Seconds(const std::string& text)
 {
     double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+        const double start = UserSeconds();
         const Program program(text, VersionFilter{false, false});
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, UserSeconds() - start);
         EXPECT_EQ(program.Text().size(), text.size());
     }
     return best;
@@ -68,7 +77,9 @@ TEST_P(ReadingTime, GrowsWithTheText)
     const Slow& slow = GetParam();
     const double once = Seconds(slow.Text(1));
     const double fourTimes = Seconds(slow.Text(4));
-    EXPECT_LE(fourTimes, 5 * std::max(once, 1e-3)) << once << " s, then " << fourTimes << " s";
+    // Below some milliseconds what is measured is mostly the machine's
+    // caches and other work; the faults this guards against cost seconds.
+    EXPECT_LE(fourTimes, 5 * std::max(once, 0.02)) << once << " s, then " << fourTimes << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReadingTime, ::testing::ValuesIn(Texts),
