@@ -237,6 +237,46 @@ private slots:
         QCOMPARE(answered, requests);
     }
 
+    // Texts that hold the most for their length (open blocks, empty lines,
+    // bodies waiting for one statement each), opened and edited with the
+    // data the server may take limited to ten times the text.
+    void holdsUnderTenTimesItsText_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::newRow("open braces") << std::string(std::size_t{60} << 20, '{');
+        QTest::newRow("empty lines") << std::string(std::size_t{30} << 20, '\n');
+        std::string ifs;
+        for (std::size_t i = 0; i < (std::size_t{12} << 20); ++i)
+            ifs += "if(a)";
+        QTest::newRow("if chain") << ifs;
+    }
+
+    void holdsUnderTenTimesItsText()
+    {
+        QFETCH(std::string, text);
+        const Json edit = {{"range", {{"start", {{"line", 1000}, {"character", 0}}}, {"end", {{"line", 1000}, {"character", 0}}}}},
+                           {"text", "x"}};
+        const std::string input =
+            Messages({Initialize, Opening(text),
+                      Notification("textDocument/didChange",
+                                   {{"textDocument", {{"uri", Uri}, {"version", 2}}}, {"contentChanges", {edit}}}),
+                      Request(3, "textDocument/hover", Where(0, 0)), Shutdown, Exit});
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizer's shadow memory alone is over any such limit.
+        const QStringList limit;
+#else
+        const QStringList limit = {QStringLiteral("prlimit"), QStringLiteral("--data=%1").arg(text.size() * 10)};
+#endif
+        const Served served = Serve({}, input, limit);
+        QVERIFY2(served.Log.isEmpty(), served.Log.constData());
+        QCOMPARE(served.Status, 0);
+        QCOMPARE(served.Written.size(), std::size_t{5});
+        QCOMPARE(Mismatch(served.Written[2], {{"method", "textDocument/publishDiagnostics"}, {"params", {{"version", 2}}}}),
+                 std::string());
+        QCOMPARE(Mismatch(served.Written[3], {{"id", 3}}), std::string());
+        QVERIFY(served.Written[3].contains("result"));
+    }
+
     // A URI is the client's text: in the log a line break in it starts no
     // line of its own and an escape sequence never reaches the terminal.
     void logsWhatTheClientSentAsText()
