@@ -95,6 +95,11 @@ bool FrameReader::FindNextLengthHeader()
     return true;
 }
 
+bool FrameReader::Waiting() const
+{
+    return !carried_.empty() || in_.rdbuf()->in_avail() > 0;
+}
+
 Frame FrameReader::Next()
 {
     if (lost_) {

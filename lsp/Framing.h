@@ -28,6 +28,8 @@ class FrameReader {
 public:
     explicit FrameReader(std::istream& in, std::size_t largest = LargestMessage);
     Frame Next();
+    // Whether more input is there to be read now, without waiting for it.
+    bool Waiting() const;
 
 private:
     enum class Line { Read, TooLong, EndOfInput };

@@ -10,12 +10,11 @@ const Document& OpenDocuments::Open(const std::string& uri, std::string text, st
     return documents_.insert_or_assign(uri, std::move(document)).first->second;
 }
 
-const Document* OpenDocuments::Change(std::string_view uri, std::int64_t version,
-                                      const std::vector<TextChange>& changes)
+bool OpenDocuments::Change(std::string_view uri, std::int64_t version, const std::vector<TextChange>& changes)
 {
     const auto found = documents_.find(uri);
     if (found == documents_.end())
-        return nullptr;
+        return false;
     Document& document = found->second;
     document.Version = version;
     for (const TextChange& change : changes) {
@@ -24,8 +23,24 @@ const Document* OpenDocuments::Change(std::string_view uri, std::int64_t version
         else
             document.Buffer.Replace(change.Text);
     }
-    document.Reading.ReadAgain(document.Buffer.Text());
-    return &document;
+    document.Unread = true;
+    return true;
+}
+
+void OpenDocuments::ReadIfChanged(std::string_view uri, const Each& each)
+{
+    const auto found = documents_.find(uri);
+    if (found == documents_.end() || !found->second.Unread)
+        return;
+    found->second.Reading.ReadAgain(found->second.Buffer.Text());
+    found->second.Unread = false;
+    each(found->first, found->second);
+}
+
+void OpenDocuments::ReadAllChanged(const Each& each)
+{
+    for (auto& [uri, document] : documents_)
+        ReadIfChanged(uri, each);
 }
 
 bool OpenDocuments::Close(std::string_view uri)
@@ -47,6 +62,7 @@ void OpenDocuments::ReadAllAgain(VersionFilter filter, const Each& each)
 {
     for (auto& [uri, document] : documents_) {
         document.Reading = ulp::Program(document.Buffer.Text(), filter);
+        document.Unread = false;
         each(uri, document);
     }
 }

@@ -21,6 +21,9 @@ struct Document {
     TextBuffer Buffer;
     std::int64_t Version = 0;
     ulp::Program Reading;
+    // Changed since it was read: the text is read again only when asked
+    // about, or once the client has no more to send for now.
+    bool Unread = false;
 };
 
 // One change the client sends: the text for a range, or with no range the
@@ -37,9 +40,13 @@ public:
     // Opens the document, or opens it anew when it was open.
     const Document& Open(const std::string& uri, std::string text, std::int64_t version, Encoding encoding,
                          VersionFilter filter);
-    // Applies the changes in order and reads the text again; none when the
-    // document is not open.
-    const Document* Change(std::string_view uri, std::int64_t version, const std::vector<TextChange>& changes);
+    // Applies the changes in order, leaving the text to be read; false when
+    // the document is not open.
+    bool Change(std::string_view uri, std::int64_t version, const std::vector<TextChange>& changes);
+    // Reads the text again if it changed since it was read, and tells.
+    void ReadIfChanged(std::string_view uri, const Each& each);
+    // The same for every document.
+    void ReadAllChanged(const Each& each);
     // False when it was not open.
     bool Close(std::string_view uri);
     const Document* Find(std::string_view uri) const;

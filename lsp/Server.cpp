@@ -177,7 +177,7 @@ void Server::Change(const Json& params)
             read.Range.emplace(PositionFrom(range->at("start")), PositionFrom(range->at("end")));
         changes.push_back(std::move(read));
     }
-    Check(uri, *documents_.Change(uri, version, changes));
+    documents_.Change(uri, version, changes);
 }
 
 void Server::Close(const Json& params)
@@ -198,9 +198,17 @@ void Server::Configure(const Json& params)
                             [this](const std::string& uri, const Document& document) { Check(uri, document); });
 }
 
-const Document& Server::Opened(const Json& params) const
+void Server::Settle()
+{
+    documents_.ReadAllChanged([this](const std::string& uri, const Document& document) { Check(uri, document); });
+}
+
+const Document& Server::Opened(const Json& params)
 {
     const std::string& uri = params.at("textDocument").at("uri").get_ref<const std::string&>();
+    // Asked about, a changed text is read first, with all the changes that
+    // came before the question, and its diagnostics go out before the answer.
+    documents_.ReadIfChanged(uri, [this](const std::string& changed, const Document& document) { Check(changed, document); });
     const Document* document = documents_.Find(uri);
     if (!document)
         throw Error{ErrorCode::InvalidParams, "the document was never opened: " + uri};

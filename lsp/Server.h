@@ -41,6 +41,10 @@ public:
     void Receive(std::string body);
     // A frame the framing could not deliver.
     void Refuse(const std::string& problem, bool tooLarge);
+    // Reads the documents changed since they were read, and publishes what
+    // is wrong in them: when the client has nothing more waiting to be read,
+    // so that quick edits in a row cost one reading, not one each.
+    void Settle();
 
     bool Ended() const { return ended_; }
     // 0 after shutdown, 1 when the stream ended or exit came without it.
@@ -63,7 +67,7 @@ private:
 
     bool SetVersions(const Json& value);
     void Check(const std::string& uri, const Document& document);
-    const Document& Opened(const Json& params) const;
+    const Document& Opened(const Json& params);
     std::size_t OffsetIn(const Document& document, const Json& position) const;
     Json RangeIn(const Document& document, ulp::Range range) const;
     void Log(std::string_view line) const;

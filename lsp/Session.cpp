@@ -10,6 +10,8 @@ int RunSession(std::istream& in, std::ostream& out, ServerOptions options)
     FrameReader reader(in);
     // A client that stopped reading ends the session as one that stopped writing.
     while (!server.Ended() && out) {
+        if (!reader.Waiting())
+            server.Settle();
         Frame frame = reader.Next();
         if (frame.What == Frame::Kind::EndOfInput)
             break;

@@ -140,8 +140,21 @@ std::vector<Hostile> Cases()
                           Uri + R"(", "version": 2}, "contentChanges": [{"range": {"start": {"line": 0, "character": 0}, )"
                                 R"("end": {"line": 0, "character": 2}}, "text": "\ud800"}]}})",
                       Body(ChangeAt(3, {{{"range", Span(0, 1, 1)}, {"text", "x"}}}))},
-                     {ready, DrilAt(3), PublishedAs(2, {{{"range", Span(0, 2, 6)}}}),
-                      PublishedAs(3, {{{"range", Span(0, 3, 7)}}})}});
+                     {ready, DrilAt(3), PublishedAs(3, {{{"range", Span(0, 3, 7)}}})}});
+
+    // Changes that wait together are read once, before the question that
+    // follows them or once nothing more waits, whatever their number.
+    std::vector<std::string> quick = {init, Body(Opening("ab"))};
+    for (int version = 2; version <= 11; ++version)
+        quick.push_back(Body(ChangeAt(version, {{{"range", Span(0, 0, 0)}, {"text", "x"}}})));
+    quick.push_back(Body(Request(2, "textDocument/hover", Where(0, 0))));
+    for (int version = 12; version <= 16; ++version)
+        quick.push_back(Body(ChangeAt(version, {{{"range", Span(0, 0, 0)}, {"text", "d"}}})));
+    quick.push_back(Body(ChangeAt(17, {{{"range", Span(0, 5, 5)}, {"text", " "}}})));
+    cases.push_back({"ChangesWaitingTogetherAreReadOnce",
+                     quick,
+                     {ready, PublishedAs(1, Json::array()), PublishedAs(11, Json::array()),
+                      Result(2, Hovered("xxxxxxxxxxab")), PublishedAs(17, Json::array())}});
 
     // Code actions as literals only for a client that takes them.
     const std::string action = Body(Request(2, "textDocument/codeAction",
