@@ -5,16 +5,23 @@
 #include "PathLookup.h"
 #include "Request.h"
 #include "Session.h"
+#include "Socket.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
 #include <ext/stdio_filebuf.h>
 #include <csignal>
+#include <signal.h>
 #include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <iostream>
+#include <optional>
+#include <thread>
 
 namespace tervain {
 namespace {
@@ -26,23 +33,62 @@ QString BoxOption(VersionFilter boxes)
     return boxes.Eagle4Only ? QStringLiteral("--eagle4-only") : QStringLiteral("--both-versions");
 }
 
+// A window started here has this long to take its place before the server
+// gives up waiting for it; one without a place to take has this long to
+// fail at once.
+constexpr std::chrono::milliseconds StartWait{10000};
+constexpr std::chrono::milliseconds EarlyEnd{1000};
+constexpr std::chrono::milliseconds Pause{20};
+
+bool Runs(qint64 pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Waits until the started window serves the place, so that the next path
+// is handed to it rather than to one more window; empty when it does.
+std::string AwaitWindow(qint64 pid, const std::optional<SocketPlace>& place)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (place && LockIsHeld(place->Lock))
+            return {};
+        if (!Runs(pid))
+            return "the window it started ended at once (it may not reach the display)";
+        const auto waited = std::chrono::steady_clock::now() - start;
+        // Without a place no one can tell when it is ready: it is taken to
+        // be once it has outlived a failing start.
+        if (!place && waited >= EarlyEnd)
+            return {};
+        if (waited >= StartWait)
+            return "the window it started did not show within " + std::to_string(StartWait.count() / 1000) + " s";
+        std::this_thread::sleep_for(Pause);
+    }
+}
+
 // Exactly `tervain PATH`: the path is handed to the running window, or,
 // with none, this very program is started apart from the server to open
 // one. The path comes from the client: only a member's path is shown, it
 // goes in as one argument after "--", with no shell, and the child neither
 // reads the protocol's input nor holds any of the client's streams open.
-bool ShowInTervain(const std::string& path, VersionFilter boxes)
+// A window that holds the place but does not answer gets no second window
+// beside it: the client hears so instead.
+std::string ShowInTervain(const std::string& path, VersionFilter boxes)
 {
     if (!FitsARequest(path) || !PlaceOfPath(boxes, path))
-        return false;
+        return "there is no such member";
     const Surroundings surroundings = OwnSurroundings();
-    if (const FoundPlace place = FindPlace(surroundings); place.Where) {
-        if (HandOver(Request{boxes, path}, *place.Where).How == Handed::Taken)
-            return true;
+    const FoundPlace place = FindPlace(surroundings);
+    if (place.Where) {
+        const HandOverResult handed = HandOver(Request{boxes, path}, *place.Where);
+        if (handed.How == Handed::Taken)
+            return {};
+        if (handed.How != Handed::NoWindow)
+            return handed.Problem;
     }
     // A window that cannot open would only say so on a stream nobody reads.
     if (!surroundings.Display && !surroundings.WaylandDisplay)
-        return false;
+        return "there is no display to open a window on";
     QProcess tervain;
     tervain.setProgram(QCoreApplication::applicationFilePath());
     tervain.setArguments({BoxOption(boxes), QStringLiteral("--"), QString::fromStdString(path)});
@@ -52,9 +98,12 @@ bool ShowInTervain(const std::string& path, VersionFilter boxes)
     // The window starts as from a shell, not with the server's SIGPIPE
     // ignored; nothing is written meanwhile, the server being one thread.
     std::signal(SIGPIPE, SIG_DFL);
-    const bool started = tervain.startDetached();
+    qint64 pid = 0;
+    const bool started = tervain.startDetached(&pid);
     std::signal(SIGPIPE, SIG_IGN);
-    return started;
+    if (!started)
+        return "the window could not be started";
+    return AwaitWindow(pid, place.Where);
 }
 
 } // namespace

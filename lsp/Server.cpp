@@ -312,9 +312,9 @@ Json Server::Execute(const Json& params)
         throw Error{ErrorCode::InvalidParams, command + " takes one path"};
     if (!options_.Show)
         throw Error{ErrorCode::RequestFailed, "this server cannot show paths"};
-    if (!options_.Show(arguments[0].get<std::string>(), options_.Filter))
-        throw Error{ErrorCode::RequestFailed,
-                    "Tervain could not show it (no such member, or no window to show it in)"};
+    if (const std::string problem = options_.Show(arguments[0].get<std::string>(), options_.Filter);
+        !problem.empty())
+        throw Error{ErrorCode::RequestFailed, "Tervain could not show it: " + problem};
     return nullptr;
 }
 

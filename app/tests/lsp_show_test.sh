@@ -81,10 +81,15 @@ if actions:
     # A client may send any argument, not only the path it was offered.
     if "SHOW_ARGUMENT" in os.environ:
         command = dict(command, arguments=[os.environ["SHOW_ARGUMENT"]])
-    send({"jsonrpc": "2.0", "id": 3, "method": "workspace/executeCommand", "params": command})
-    reply = answer()
-    if "error" in reply:
-        print(reply["error"]["message"])
+    # Commands sent in a burst, none waiting for the one before.
+    burst = int(os.environ.get("SHOW_BURST", "1"))
+    for i in range(burst):
+        send({"jsonrpc": "2.0", "id": 100 + i, "method": "workspace/executeCommand", "params": command})
+    errors = [reply["error"]["message"] for reply in (answer() for _ in range(burst)) if "error" in reply]
+    if burst > 1:
+        print("%d shown" % (burst - len(errors)))
+    for error in sorted(set(errors)):
+        print(error)
 send({"jsonrpc": "2.0", "id": 4, "method": "shutdown"})
 send({"jsonrpc": "2.0", "method": "exit"})
 rest = frames(server.stdout.read())
@@ -104,23 +109,47 @@ check "no second window" "1" "$(windows)"
 
 kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
 for _ in $(seq 50); do [ "$(windows)" = 0 ] && break; sleep 0.1; done
-check "with no window running, Show still answers" \
-    "$(printf 'Show B.signals.vias.drill in Tervain\nstatus 0, 1 more messages')" "$(show --eagle3-only)"
+# Twenty commands at once with no window running: the first starts one,
+# the others wait for it and hand their path to it.
+check "with no window running, Show still answers, all twenty times" \
+    "$(printf 'Show B.signals.vias.drill in Tervain\n20 shown\nstatus 0, 1 more messages')" \
+    "$(SHOW_BURST=20 show --eagle3-only)"
 window=$(find_window)
+check "and one window opened for them" "1" "$(windows)"
 check "a window opened at the via's drill" "B.signals.vias.drill" "$(status_line_click "$window")"
-pids+=($(xdotool getwindowpid "$window" 2> /dev/null || true))
+window_pid=$(xdotool getwindowpid "$window" 2> /dev/null || true)
+pids+=($window_pid)
 
 # Only a member is shown: an argument that Qt would read as one of its own
 # options, or that is no path at all, opens nothing and is answered as failed.
 failed=$(printf 'Show B.signals.vias.drill in Tervain\n%s\nstatus 0, 1 more messages' \
-    "Request failed: Tervain could not show it (no such member, or no window to show it in)")
+    "Request failed: Tervain could not show it: there is no such member")
 printf 'QTreeView { background: red; }\n' > "$work/red.qss"
 for argument in "-stylesheet=$work/red.qss" "--help" $'B.grid\n--find x' "B.nothing"; do
     check "Show refuses $(printf %q "$argument")" "$failed" "$(SHOW_ARGUMENT=$argument show)"
 done
 check "and the window stays where it was" "B.signals.vias.drill" "$(status_line_click "$window")"
 check "and no other window opens" "1" "$(windows)"
+# A window that holds the place but does not answer gets no second window
+# beside it: the client hears why nothing was shown.
+processes() { pgrep -c -f -- "^$program( |\$)" || true; }
+before=$(processes)
+[ -n "$window_pid" ] && kill -STOP "$window_pid"
+check "a stopped window is not shown to, and says so" \
+    "$(printf 'Show B.signals.vias.drill in Tervain\n%s\nstatus 0, 1 more messages' \
+        "Request failed: Tervain could not show it: the window already open did not take the request within 2000 ms")" \
+    "$(show)"
+check "and no other process was started" "$before" "$(processes)"
+[ -n "$window_pid" ] && kill -CONT "$window_pid"
 # With no display there is no window to hand to or open: the client hears so.
-check "Show with no display says it failed" "$failed" "$(unset DISPLAY; show)"
+check "Show with no display says there is none" \
+    "$(printf 'Show B.signals.vias.drill in Tervain\n%s\nstatus 0, 1 more messages' \
+        "Request failed: Tervain could not show it: there is no display to open a window on")" \
+    "$(unset DISPLAY; show)"
+# A display with no server behind it: the window started ends at once.
+check "a window that ends at once is a failure" \
+    "$(printf 'Show B.signals.vias.drill in Tervain\n%s\nstatus 0, 1 more messages' \
+        "Request failed: Tervain could not show it: the window it started ended at once (it may not reach the display)")" \
+    "$(DISPLAY=:7391 show)"
 
 finish_checks

@@ -214,7 +214,7 @@ TEST(Protocol, ShowHandsThePathOverWithTheVersionSetting)
     options.Filter = {true, false};
     options.Show = [&](const std::string& path, VersionFilter filter) {
         shown.emplace_back(path, filter);
-        return path != "B.fails";
+        return path == "B.fails" ? "it fails" : "";
     };
     const Session session =
         Serving({Initialize(1), Request(2, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"-x.y"}}}),
@@ -223,7 +223,7 @@ TEST(Protocol, ShowHandsThePathOverWithTheVersionSetting)
              Request(4, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"B.fails"}}})},
             std::move(options));
     ASSERT_EQ(session.Written.size(), 4u);
-    EXPECT_EQ(Mismatch(session.Written[3], Failure(4, -32803)), "");
+    EXPECT_EQ(Mismatch(session.Written[3], {{"id", 4}, {"error", {{"code", -32803}, {"message", "Request failed: Tervain could not show it: it fails"}}}}), "");
     EXPECT_EQ(Mismatch(session.Written[1], Result(2, nullptr)), "");
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].first, "-x.y");
