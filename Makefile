@@ -30,14 +30,18 @@ test: build
 	ctest --preset asan -j $(JOBS)
 
 # At least a million random operations on the outline, checked against the
-# model; SEED=n repeats a run.
+# model, and the language server's edits checked against the client's text
+# for SOAK_EDIT_ROUNDS rounds; SEED=n repeats a run.
 SOAK_OPERATIONS ?= 1000000
+SOAK_EDIT_ROUNDS ?= 5000
 soak: build
 	@seed=$${SEED:-$$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}; \
 	echo "soak seed $$seed"; \
 	TERVAIN_MIN_OPERATIONS=$(SOAK_OPERATIONS) \
 	RC_PARAMS="seed=$$seed max_success=20000 max_size=200" \
-	$(BUILD_DIR)/tree/tree_property_tests
+	$(BUILD_DIR)/tree/tree_property_tests && \
+	TERVAIN_FUZZ_SEED=$$seed TERVAIN_FUZZ_RUNS=$(SOAK_EDIT_ROUNDS) \
+	$(BUILD_DIR)/lsp/lsp_tests --gtest_filter='Fuzz.EditedDocumentsAreTheirTextOpenedAfresh'
 
 # Speed and memory beside baselines measured in the same run.
 bench: build

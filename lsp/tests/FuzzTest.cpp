@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -138,6 +140,170 @@ TEST(Fuzz, RandomMessagesAndEdits)
         }
         for (const auto& [id, replies] : requests)
             ASSERT_EQ(replies, 1) << "request " << id << " in round " << round;
+    }
+}
+
+// TERVAIN_FUZZ_RUNS and TERVAIN_FUZZ_SEED make a longer or another run
+// (`make soak`); a failure names the seed to run it again with.
+std::size_t FromEnvironment(const char* name, std::size_t otherwise)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtoull(value, nullptr, 10) : otherwise;
+}
+
+// The client's side of a document: its text in UTF-16 units, edited as the
+// protocol says, with positions past a line's end, past the last line or
+// inside a surrogate pair moved back as the server moves them.
+struct ClientText {
+    std::u16string Units;
+
+    static bool IsLineEnd(char16_t unit) { return unit == u'\n' || unit == u'\r'; }
+
+    std::size_t OffsetOf(std::size_t line, std::size_t character) const
+    {
+        std::size_t at = 0;
+        for (std::size_t l = 0; l < line; ++l) {
+            while (at < Units.size() && !IsLineEnd(Units[at]))
+                ++at;
+            if (at == Units.size())
+                return at;
+            at += Units[at] == u'\r' && at + 1 < Units.size() && Units[at + 1] == u'\n' ? 2 : 1;
+        }
+        std::size_t end = at;
+        while (end < Units.size() && !IsLineEnd(Units[end]))
+            ++end;
+        std::size_t place = at + std::min(character, end - at);
+        if (place > at && place < end && Units[place] >= 0xDC00 && Units[place] <= 0xDFFF &&
+            Units[place - 1] >= 0xD800 && Units[place - 1] <= 0xDBFF)
+            --place;
+        return place;
+    }
+
+    // As the server keeps it: UTF-8, a unit without its pair U+FFFD.
+    std::string Utf8() const
+    {
+        std::string text;
+        for (std::size_t i = 0; i < Units.size(); ++i) {
+            char32_t c = Units[i];
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Units.size() && Units[i + 1] >= 0xDC00 && Units[i + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (Units[++i] - 0xDC00);
+            else if (c >= 0xD800 && c <= 0xDFFF)
+                c = 0xFFFD;
+            if (c < 0x80) {
+                text += static_cast<char>(c);
+            } else if (c < 0x800) {
+                text += static_cast<char>(0xC0 | (c >> 6));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                text += static_cast<char>(0xE0 | (c >> 12));
+                text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                text += static_cast<char>(0xF0 | (c >> 18));
+                text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return text;
+    }
+};
+
+// A unit without its pair is U+FFFD once the server has read the message,
+// so it is on the client's side too.
+std::u16string Sanitized(std::u16string units)
+{
+    const auto high = [&](std::size_t i) { return i < units.size() && units[i] >= 0xD800 && units[i] <= 0xDBFF; };
+    const auto low = [&](std::size_t i) { return i < units.size() && units[i] >= 0xDC00 && units[i] <= 0xDFFF; };
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (high(i) && low(i + 1))
+            ++i;
+        else if (high(i) || low(i))
+            units[i] = 0xFFFD;
+    }
+    return units;
+}
+
+// Every unit escaped, as a client may send any text, broken or not.
+std::string Escaped(const std::u16string& units)
+{
+    std::string escaped;
+    for (const char16_t unit : units) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(unit));
+        escaped += buffer;
+    }
+    return escaped;
+}
+
+Json LastDiagnostics(const Session& session)
+{
+    Json last;
+    for (const Json& message : session.Written) {
+        if (message.value("method", "") == "textDocument/publishDiagnostics")
+            last = message["params"];
+    }
+    return last;
+}
+
+// Random edits, whole and in pieces, with broken text, versions and
+// positions of the wrong type among them: what the server publishes last
+// for the edited document is what it publishes for the client's final text
+// opened afresh.
+TEST(Fuzz, EditedDocumentsAreTheirTextOpenedAfresh)
+{
+    const std::size_t seed = FromEnvironment("TERVAIN_FUZZ_SEED", 27);
+    const std::size_t rounds = FromEnvironment("TERVAIN_FUZZ_RUNS", 60);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    const auto below = [&](std::size_t bound) { return static_cast<std::size_t>(random() % bound); };
+    const std::u16string pieces[] = {u"a", u"dril", u" ", u"\n", u"\r\n", u"\r", u"ä", u"😀", u"\xD800", u"\xDC00"};
+    const auto anyText = [&] {
+        std::u16string text;
+        for (std::size_t n = below(5); n > 0; --n)
+            text += pieces[below(std::size(pieces))];
+        return text;
+    };
+    for (std::size_t round = 0; round < rounds; ++round) {
+        ClientText client{Sanitized(anyText())};
+        std::string input = Framed(Initialize(1)) + Framed(Opening(client.Utf8()));
+        std::int64_t version = 1;
+        for (int message = 0; message < 40; ++message) {
+            // Edits of the client's text; some of them sent broken.
+            const bool broken = below(8) == 0;
+            std::string changes;
+            ClientText edited = client;
+            for (std::size_t n = 1 + below(3); n > 0; --n) {
+                const std::size_t fromLine = below(6), fromCharacter = below(12);
+                const std::size_t toLine = below(6), toCharacter = below(12);
+                const std::u16string text = anyText();
+                std::size_t from = edited.OffsetOf(fromLine, fromCharacter);
+                std::size_t to = edited.OffsetOf(toLine, toCharacter);
+                if (to < from)
+                    std::swap(from, to);
+                edited.Units.replace(from, to - from, Sanitized(text));
+                const std::string character = broken && n == 1 ? "1.5" : std::to_string(toCharacter);
+                changes += std::string(changes.empty() ? "" : ", ") + R"({"range": {"start": {"line": )" +
+                           std::to_string(fromLine) + R"(, "character": )" + std::to_string(fromCharacter) +
+                           R"(}, "end": {"line": )" + std::to_string(toLine) + R"(, "character": )" + character +
+                           R"(}}, "text": ")" + Escaped(text) + "\"}";
+            }
+            const bool badVersion = below(10) == 0;
+            const std::string versionText = badVersion ? """ + std::to_string(version + 1) + """ : std::to_string(version + 1);
+            const std::string body = R"({"jsonrpc": "2.0", "method": "textDocument/didChange", "params": {"textDocument": {"uri": ")" +
+                                     Uri + R"(", "version": )" + versionText + R"(}, "contentChanges": [)" + changes + "]}}";
+            input += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+            if (!broken && !badVersion) {
+                client = edited;
+                ++version;
+            }
+            if (below(4) == 0)
+                input += Framed(Request(100 + message, "textDocument/hover", Where(below(6), below(12))));
+        }
+        const Json edited = LastDiagnostics(Serving(input));
+        const Json fresh = LastDiagnostics(Serving(std::vector<Json>{Initialize(1), Opening(client.Utf8())}));
+        ASSERT_EQ(edited.value("version", Json()), version) << "seed " << seed << ", round " << round;
+        ASSERT_EQ(edited["diagnostics"], fresh["diagnostics"])
+            << "seed " << seed << ", round " << round << ", text " << ::testing::PrintToString(client.Utf8());
     }
 }
 
