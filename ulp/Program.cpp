@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "CodeNames.h"
+#include "Functions.h"
 #include "ItemPath.h"
 #include "MemberText.h"
 #include "Members.h"
@@ -64,6 +65,36 @@ struct Program::Reading {
                ", from " + std::string(header);
     }
 
+    // A stretch of the text on one line, as its header or head is written
+    // there: blanks, line breaks and comments in it become one blank.
+    std::string AsWritten(Stretch stretch) const
+    {
+        std::string written;
+        bool blank = false;
+        for (std::size_t at = stretch.Begin; at < stretch.End && at < Text.size(); ++at) {
+            const char c = Text[at];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || InQuiet(at)) {
+                blank = true;
+                continue;
+            }
+            if (blank && !written.empty() && (IsWordChar(c) && IsWordChar(written.back())))
+                written += ' ';
+            blank = false;
+            written += c;
+        }
+        return written;
+    }
+
+    // Whether the byte at offset is part of a comment, literal or
+    // preprocessor line.
+    bool InQuiet(std::size_t offset) const
+    {
+        const std::vector<Stretch>& quiet = Read.Quiet;
+        auto after = std::upper_bound(quiet.begin(), quiet.end(), offset,
+                                      [](std::size_t at, const Stretch& r) { return at < r.Begin; });
+        return after != quiet.begin() && offset < std::prev(after)->End;
+    }
+
     bool Quiet(std::size_t offset) const
     {
         const std::vector<Stretch>& quiet = Read.Quiet;
@@ -111,6 +142,75 @@ struct Program::Reading {
         return offset;
     }
 
+    // The end of the name under offset.
+    std::size_t WordEnd(std::size_t offset) const
+    {
+        while (offset < Text.size() && IsWordChar(Text[offset]))
+            ++offset;
+        return offset;
+    }
+
+    // The first character from offset on after blanks on the same line.
+    char NextChar(std::size_t offset) const
+    {
+        while (offset < Text.size() && (Text[offset] == ' ' || Text[offset] == '\t'))
+            ++offset;
+        return offset < Text.size() ? Text[offset] : '\0';
+    }
+
+    // The offset just before the blanks, line breaks and comments that end
+    // before offset.
+    std::size_t SkipBackBlanks(std::size_t offset) const
+    {
+        while (offset > 0) {
+            const char c = Text[offset - 1];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                --offset;
+                continue;
+            }
+            if (!InQuiet(offset - 1))
+                break;
+            const std::vector<Stretch>& quiet = Read.Quiet;
+            offset = std::prev(std::upper_bound(quiet.begin(), quiet.end(), offset - 1,
+                                                [](std::size_t at, const Stretch& r) { return at < r.Begin; }))
+                         ->Begin;
+        }
+        return offset;
+    }
+
+    // Whether the name at offset is part of an expression ("if (E.package.|",
+    // "x = S.|") rather than the start of a statement ("S.|" after "{" or ";"),
+    // where a loop goes with its body.
+    bool InExpression(std::size_t offset) const
+    {
+        std::size_t at = WordStart(offset);
+        // Back over the chain of the name: "E.package." and any index.
+        for (;;) {
+            const std::size_t before = SkipBackBlanks(at);
+            if (before == 0 || Text[before - 1] != '.')
+                break;
+            std::size_t end = SkipBackBlanks(before - 1);
+            if (end > 0 && Text[end - 1] == ']') {
+                while (end > 0 && Text[end - 1] != '[')
+                    --end;
+                end = end > 0 ? SkipBackBlanks(end - 1) : 0;
+            }
+            at = WordStart(end);
+            if (at == end)
+                break;
+        }
+        const std::size_t before = SkipBackBlanks(at);
+        if (before == 0)
+            return false;
+        const char c = Text[before - 1];
+        if (c == ';' || c == '{' || c == '}' || c == ')')
+            return false;
+        if (!IsWordChar(c))
+            return true;
+        const std::string_view word = std::string_view(Text).substr(WordStart(before), before - WordStart(before));
+        return word == "return" || word == "case";
+    }
+
     // The node after whose "." offset completes: that of the name just
     // before the dot, if the reading knows it and it has members. A list
     // member there is not a value, so it has none.
@@ -149,7 +249,11 @@ struct Program::Reading {
         const std::string_view nodeText = NodeOf(node).Text;
         if (!IsTypeNode(nodeText))
             return items;
-        const Range replace{WordStart(offset), offset};
+        const Range replace{WordStart(offset), WordEnd(offset)};
+        // A name typed over in front of its "(V)" or "[...]" keeps them.
+        const char after = NextChar(replace.End);
+        const bool nameOnly = after == '(' || after == '[';
+        const bool expression = InExpression(offset);
         const Variables around = VariablesAt(offset);
         for (const Member& member : MembersOf(nodeText, Filter)) {
             Completion item;
@@ -158,13 +262,18 @@ struct Program::Reading {
                         : IsTypeNode(member.Text) ? ItemKind::Object
                                                   : ItemKind::Value;
             item.Detail = std::string(TypeText(member.Text));
+            const std::string_view marking = VersionMarking(CatalogueLine(nodeText, member.Text));
+            if (!marking.empty())
+                item.Detail += marking == "Eagle 4 only" ? "  {E4 only}" : "  {E3 only}";
             item.Documentation = Describe(node, member.Text);
             const std::string code = CodeName(member.Text);
-            if (member.Loop) {
+            if (nameOnly || (member.Loop && expression)) {
+                item.InsertText = std::string(member.Word);
+            } else if (member.Loop) {
                 Variables chooser = around;
-                const std::string head = code + "(" + chooser.Bind(TypeName(member.Text)) + ") {";
-                item.InsertText = head + " }";
-                item.Snippet = head + " $0 }";
+                const std::string head = code + "(" + chooser.Bind(TypeName(member.Text)) + ")";
+                item.InsertText = head;
+                item.Snippet = head + " { $0 }";
             } else {
                 item.InsertText = code;
                 // The index copy as code puts in, ready to be typed over.
@@ -176,13 +285,30 @@ struct Program::Reading {
             item.Replace = replace;
             items.push_back(std::move(item));
         }
+        // In an expression the values are what is wanted; the loops come last.
+        if (expression)
+            std::stable_partition(items.begin(), items.end(),
+                                  [](const Completion& item) { return item.Kind != ItemKind::Loop; });
         return items;
+    }
+
+    // The member a place names, for "Show ... in Tervain": a loop variable
+    // names its loop's member; a root and its variable name no member.
+    std::optional<MemberAt> MemberOf(const Place* place) const
+    {
+        if (!place || place->Kind == Use::Root)
+            return std::nullopt;
+        const std::int32_t node = place->Kind == Use::Member ? place->Index : BindingOf(place->Index).Node;
+        if (NodeOf(node).Parent == None)
+            return std::nullopt;
+        return MemberAt{PathOf(node), place->Span.Whole()};
     }
 
     std::vector<Completion> BareCompletions(std::size_t offset) const
     {
         std::vector<Completion> items;
-        const Range replace{WordStart(offset), offset};
+        const Range replace{WordStart(offset), WordEnd(offset)};
+        const bool nameOnly = NextChar(replace.End) == '(';
         for (std::string_view root : RootItems) {
             const std::string_view statement = MemberName(root);
             Completion item;
@@ -190,8 +316,9 @@ struct Program::Reading {
             item.Kind = ItemKind::Root;
             item.Detail = std::string(TypeOf(root));
             item.Documentation = "`" + std::string(root) + "`";
-            item.InsertText = std::string(statement) + " { }";
-            item.Snippet = std::string(statement) + " { $0 }";
+            item.InsertText = nameOnly ? item.Label : std::string(statement);
+            if (!nameOnly)
+                item.Snippet = std::string(statement) + " { $0 }";
             item.Replace = replace;
             items.push_back(std::move(item));
         }
@@ -288,6 +415,15 @@ std::vector<Diagnostic> Program::Diagnostics() const
     return reading_->Read.Problems;
 }
 
+std::vector<Diagnostic> Program::Diagnostics(std::size_t editedAt) const
+{
+    std::vector<Diagnostic> problems = reading_->Read.Problems;
+    std::erase_if(problems, [&](const Diagnostic& problem) {
+        return problem.Unfinished && problem.Span.Begin <= editedAt && editedAt <= problem.Span.End;
+    });
+    return problems;
+}
+
 std::optional<Range> Program::DefinitionAt(std::size_t offset) const
 {
     const Place* place = reading_->PlaceAt(offset);
@@ -321,7 +457,7 @@ std::vector<Symbol> Program::Symbols() const
         Symbol& symbol = symbols[i];
         std::reverse(symbol.Children.begin(), symbol.Children.end());
         const Node& node = r.NodeOf(binding.Node);
-        symbol.Name = std::string(binding.Name);
+        symbol.Name = r.AsWritten(binding.Header);
         symbol.Detail = std::string(TypeOf(node.Text));
         if (node.Parent != None)
             symbol.Detail += ", " + r.PathOf(binding.Node);
@@ -333,19 +469,84 @@ std::vector<Symbol> Program::Symbols() const
             symbols[static_cast<std::size_t>(holder[i])].Children.push_back(std::move(symbol));
     }
     std::reverse(top.begin(), top.end());
-    return top;
+    // The loops of each function go inside it.
+    std::vector<Symbol> outline;
+    auto loop = top.begin();
+    for (const Function& function : FindFunctions(r.Text)) {
+        for (; loop != top.end() && loop->Span.Begin < function.Span.Begin; ++loop)
+            outline.push_back(std::move(*loop));
+        Symbol symbol;
+        symbol.Name = std::string(r.Text.substr(function.Name.Begin, function.Name.End - function.Name.Begin));
+        symbol.Detail = r.AsWritten({static_cast<std::uint32_t>(function.Head.Begin),
+                                     static_cast<std::uint32_t>(function.Head.End)});
+        symbol.Span = function.Span;
+        symbol.Selection = function.Name;
+        symbol.Function = true;
+        for (; loop != top.end() && loop->Span.Begin < function.Span.End; ++loop)
+            symbol.Children.push_back(std::move(*loop));
+        outline.push_back(std::move(symbol));
+    }
+    for (; loop != top.end(); ++loop)
+        outline.push_back(std::move(*loop));
+    return outline;
 }
 
 std::optional<MemberAt> Program::MemberPathAt(std::size_t offset) const
 {
     const Reading& r = *reading_;
-    const Place* place = r.PlaceAt(offset);
-    if (!place || place->Kind == Use::Root)
-        return std::nullopt;
-    const std::int32_t node = place->Kind == Use::Member ? place->Index : r.BindingOf(place->Index).Node;
-    if (r.NodeOf(node).Parent == None)
-        return std::nullopt;
-    return MemberAt{r.PathOf(node), place->Span.Whole()};
+    return r.MemberOf(r.PlaceAt(offset));
+}
+
+std::vector<MemberAt> Program::MembersIn(Range range) const
+{
+    const Reading& r = *reading_;
+    const std::string& text = r.Text;
+    range.End = std::min(range.End, text.size());
+    range.Begin = std::min(range.Begin, range.End);
+    std::vector<MemberAt> members;
+    const auto add = [&](const Place* place) {
+        std::optional<MemberAt> member = r.MemberOf(place);
+        if (member && std::none_of(members.begin(), members.end(),
+                                   [&](const MemberAt& known) { return known.Path == member->Path; }))
+            members.push_back(std::move(*member));
+    };
+    if (range.Begin == range.End) {
+        add(r.PlaceAt(range.Begin));
+        return members;
+    }
+    const std::vector<Place>& places = r.Read.Places;
+    const auto first = std::lower_bound(places.begin(), places.end(), range.Begin,
+                                        [](const Place& p, std::size_t at) { return p.Span.End <= at; });
+    const bool lineStart = range.Begin == 0 || text[range.Begin - 1] == '\n';
+    const bool lineEnd = range.End == text.size() || text[range.End] == '\n' || text[range.End - 1] == '\n';
+    if (lineStart && lineEnd) {
+        // Enough for any line a person writes; a whole file selected offers
+        // no endless menu.
+        constexpr std::size_t MostOffered = 20;
+        for (auto place = first; place != places.end() && place->Span.Begin < range.End; ++place) {
+            // A variable before its member only begins the chain the member ends.
+            if (place->Kind == Use::Variable && r.NextChar(place->Span.End) == '.')
+                continue;
+            add(&*place);
+            if (members.size() >= MostOffered)
+                break;
+        }
+        return members;
+    }
+    if (const Place* under = r.PlaceAt(range.End); under && under->Span.Begin < range.End)
+        add(under);
+    // Else the last place wholly inside the range that names a member: the
+    // end of the chain selected.
+    const Place* covered = nullptr;
+    for (auto place = first; members.empty() && place != places.end() && place->Span.Begin < range.End; ++place) {
+        if (place->Span.Begin >= range.Begin && place->Span.End <= range.End && r.MemberOf(&*place))
+            covered = &*place;
+    }
+    if (members.empty())
+        add(covered);
+    if (members.empty())
+        add(r.PlaceAt(range.Begin));
+    return members;
 }
 
 std::optional<std::string> Program::NodeAt(std::size_t offset) const
@@ -354,6 +555,29 @@ std::optional<std::string> Program::NodeAt(std::size_t offset) const
     if (node == None)
         return std::nullopt;
     return reading_->PathOf(node);
+}
+
+std::string PlainText(std::string_view markdown)
+{
+    std::string plain;
+    plain.reserve(markdown.size());
+    for (char c : markdown) {
+        if (c != '`')
+            plain += c;
+    }
+    return plain;
+}
+
+std::size_t EditEnd(std::string_view before, std::string_view after)
+{
+    std::size_t same = 0;
+    const std::size_t shorter = std::min(before.size(), after.size());
+    while (same < shorter && before[same] == after[same])
+        ++same;
+    std::size_t sameEnd = 0;
+    while (sameEnd < shorter - same && before[before.size() - 1 - sameEnd] == after[after.size() - 1 - sameEnd])
+        ++sameEnd;
+    return after.size() - sameEnd;
 }
 
 } // namespace tervain::ulp

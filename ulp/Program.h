@@ -37,11 +37,13 @@ enum class ItemKind {
 struct Completion {
     std::string Label;         // "signals", "drill", "board", "S"
     ItemKind Kind = ItemKind::Value;
-    std::string Detail;        // the row's type text: "int: u", "UL_SIGNAL"
+    std::string Detail;        // the row's type text and marking: "int: u", "int: u  {E4 only}"
     std::string Documentation; // row text, version marking, copied path (Markdown)
-    std::string InsertText;    // plain text: "signals(S) { }"
-    std::string Snippet;       // the same as a snippet, "signals(S) { $0 }"; empty when it equals InsertText
-    Range Replace;             // the partly typed name the item replaces (empty range at the cursor when none)
+    // Plain text, where typing goes on after it: "signals(S)", as an editor
+    // without snippets leaves the cursor at the end and the user types " {".
+    std::string InsertText;
+    std::string Snippet;       // as a snippet, "signals(S) { $0 }"; empty when it equals InsertText
+    Range Replace;             // the whole name under the cursor (empty range at the cursor when none)
 };
 
 struct Hover {
@@ -55,14 +57,21 @@ struct Diagnostic {
     Range Span;
     Severity Level = Severity::Error;
     std::string Message; // "UL_VIA has no member \"dril\"; did you mean \"drill\"?"
+    // A name that begins a member, or a loop member before its "(": while
+    // it is being typed this is no problem yet.
+    bool Unfinished = false;
 };
 
-// One loop statement (or root statement) of the program, with those inside it.
+// One loop statement (or root statement) or function of the program, with
+// the loops inside it.
 struct Symbol {
-    std::string Name;   // the variable: "S"
-    std::string Detail; // its node and the path Ctrl+C copies for it: "UL_SIGNAL, B.signals()"
-    Range Span;         // the whole statement
-    Range Selection;    // the variable in the header
+    std::string Name;   // as written: "B.signals(S)", "count" for a function
+    // A loop's node and the path Ctrl+C copies for it: "UL_SIGNAL, B.signals()";
+    // a function's head: "int count(UL_SIGNAL S)".
+    std::string Detail;
+    Range Span;         // the whole statement or function
+    Range Selection;    // the loop's variable in its header, the function's name
+    bool Function = false;
     std::vector<Symbol> Children;
 };
 
@@ -90,11 +99,19 @@ public:
     std::optional<Hover> HoverAt(std::size_t offset) const;
     // In text order; the first thousand only, for a text that is no program.
     std::vector<Diagnostic> Diagnostics() const;
+    // The same, but a name being typed at editedAt (the end of the last
+    // edit) that begins a member is no problem yet.
+    std::vector<Diagnostic> Diagnostics(std::size_t editedAt) const;
     // The loop header that binds the variable at offset.
     std::optional<Range> DefinitionAt(std::size_t offset) const;
     std::vector<Symbol> Symbols() const;
     // For "Show ... in Tervain": the member under offset.
     std::optional<MemberAt> MemberPathAt(std::size_t offset) const;
+    // The same for a range an editor hands over: the member under an empty
+    // range; for whole lines every member on them, each once, in text order;
+    // otherwise the member under the range's end, or else the innermost one
+    // the range covers.
+    std::vector<MemberAt> MembersIn(Range range) const;
     // The copied path of the node whose members complete at offset:
     // "B.signals()", or "B." for the board itself.
     std::optional<std::string> NodeAt(std::size_t offset) const;
@@ -103,5 +120,13 @@ private:
     struct Reading;
     std::unique_ptr<Reading> reading_;
 };
+
+// The Markdown these answers are written in (code spans and paragraphs
+// only) as plain text, for an editor that shows Markdown's marks as they are.
+std::string PlainText(std::string_view markdown);
+
+// Where an edit that turned before into after ends, in after: the end of
+// the stretch that changed, whatever the editor sent to make it.
+std::size_t EditEnd(std::string_view before, std::string_view after);
 
 } // namespace tervain::ulp

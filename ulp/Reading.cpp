@@ -293,6 +293,8 @@ private:
             Unknown(token, word, Text(parent), members);
             return;
         }
+        if (member->Indexed != (next == '[') && OtherVersionsForm(token, parent, word, next == '['))
+            return;
         const std::int32_t node = MemberChild(parent, members, member);
         out_.Places.push_back({SpanOf(token), node, Use::Member});
         Token variable;
@@ -316,6 +318,34 @@ private:
         chainNode_ = node;
     }
 
+    // Under a version setting, a member written in the form (with an index
+    // or without) that only the other version has: "diameter[LAYER_TOP]"
+    // where Eagle 3 has a plain "diameter". It reaches that form's node, so
+    // that hover shows the form written. A form no version has is no
+    // concern here: real programs index members the reference lists plain.
+    bool OtherVersionsForm(const Token& token, std::int32_t parent, std::string_view word, bool indexed)
+    {
+        if (!filter_.Eagle3Only && !filter_.Eagle4Only)
+            return false;
+        const std::string_view parentText = Text(parent);
+        for (const ChildLine& line : ChildLines(parentText, VersionFilter{false, false})) {
+            if (CodeWord(line.Text) != word || LineVisible(line.Text, filter_))
+                continue;
+            const bool lineIndexed = CodeWord(line.Text).size() < CutAt(MemberName(line.Text), "()").size();
+            if (lineIndexed != indexed)
+                continue;
+            out_.Places.push_back({SpanOf(token), Child(parent, line.Text), Use::Member});
+            const bool eagle4 = Contains(line.Text, E4OnlyMarker);
+            const std::string form = std::string(word) + (indexed ? "[...]" : "");
+            const std::string otherForm = std::string(word) + (indexed ? "" : "[...]");
+            Report(token, Severity::Warning,
+                   std::string(TypeOf(parentText)) + " has \"" + form + "\" only in Eagle " +
+                       (eagle4 ? "4" : "3") + "; Eagle " + (eagle4 ? "3" : "4") + " has \"" + otherForm + "\"");
+            return true;
+        }
+        return false;
+    }
+
     void LoopAsValue(const Token& token, const ulp::Member& member)
     {
         if (Flooded())
@@ -327,7 +357,8 @@ private:
         Report(token, Severity::Error,
                std::string(member.Word) + " is a loop member: " + std::string(expression) + "." +
                    std::string(member.Word) + "(" + variables.Bind(TypeName(member.Text)) +
-                   ") { ... }");
+                   ") { ... }",
+               true);
     }
 
     void Unknown(const Token& token, std::string_view word, std::string_view parentText,
@@ -355,18 +386,21 @@ private:
         }
         if (!near.empty())
             message += "?";
-        Report(token, Severity::Error, std::move(message));
+        const bool begins = std::any_of(members.begin(), members.end(), [&](const ulp::Member& member) {
+            return member.Word.starts_with(word);
+        });
+        Report(token, Severity::Error, std::move(message), begins);
     }
 
     // A text that is no program at all would otherwise cost a message,
     // with near names looked for, at nearly every dot.
     bool Flooded() const { return out_.Problems.size() >= MostProblems; }
 
-    void Report(const Token& token, Severity level, std::string message)
+    void Report(const Token& token, Severity level, std::string message, bool unfinished = false)
     {
         if (Flooded())
             return;
-        out_.Problems.push_back({{token.Begin, token.End}, level, std::move(message)});
+        out_.Problems.push_back({{token.Begin, token.End}, level, std::move(message), unfinished});
     }
 
     static Stretch SpanOf(const Token& token)

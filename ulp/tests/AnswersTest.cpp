@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"SignalMembersInOutlineOrder",
                        "board(B) {\n  B.signals(S) {\n    S.|\n  }\n}",
                        SignalMembers,
-                       {{"vias", ItemKind::Loop, "UL_VIA", "vias(V) { }", "vias(V) { $0 }",
+                       {{"vias", ItemKind::Loop, "UL_VIA", "vias(V)", "vias(V) { $0 }",
                          {"`vias() [UL_VIA]`", "`B.signals.vias()`"}},
-                        {"class", ItemKind::Object, "UL_CLASS", "class", "",
+                        {"class", ItemKind::Object, "UL_CLASS  {E4 only}", "class", "",
                          {"`class [UL_CLASS] {E4 only}`", "Eagle 4 only", "`B.signals.class`"}},
                         {"name", ItemKind::Value, "string", "name", "", {"`B.signals.name`"}}}},
         CompletionCase{"Eagle3OnlyLeavesEagle4MembersOut",
@@ -101,27 +101,27 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"LoopVariableAvoidsTheNamesBoundAround",
                        "board(B) { B.signals(V) { V.| } }",
                        SignalMembers,
-                       {{"vias", ItemKind::Loop, "UL_VIA", "vias(VI) { }", "vias(VI) { $0 }", {}}}},
+                       {{"vias", ItemKind::Loop, "UL_VIA", "vias(VI)", "vias(VI) { $0 }", {}}}},
         CompletionCase{"LoopVariableAvoidsAPredefinedName",
                        "library(L) { L.symbols(P) { P.| } }",
                        {"area", "library", "name", "arcs", "circles", "rectangles", "pins",
                         "polygons", "texts", "wires"},
-                       {{"pins", ItemKind::Loop, "UL_PIN", "pins(PIN) { }", "pins(PIN) { $0 }", {}},
-                        {"circles", ItemKind::Loop, "UL_CIRCLE", "circles(C) { }",
+                       {{"pins", ItemKind::Loop, "UL_PIN", "pins(PIN)", "pins(PIN) { $0 }", {}},
+                        {"circles", ItemKind::Loop, "UL_CIRCLE", "circles(C)",
                          "circles(C) { $0 }", {"`L.symbols.circles`"}}}},
         CompletionCase{"ListWithoutParenthesesOfTheSameType",
                        "board(B) B.signals(S) S.wires(W) W.|;",
                        {"layer", "style", "width", "x1", "y1", "x2", "y2", "pieces"},
-                       {{"pieces", ItemKind::Loop, "UL_WIRE", "pieces(WI) { }", "pieces(WI) { $0 }",
+                       {{"pieces", ItemKind::Loop, "UL_WIRE  {E4 only}", "pieces(WI)", "pieces(WI) { $0 }",
                          {"Eagle 4 only"}},
                         {"x1", ItemKind::Value, "int: u, start", "x1", "",
                          {"`x1 [int: u, start]`", "`B.signals.wires.x1`"}}}},
         CompletionCase{"IndexedMemberUnderEagle4",
                        "library(L) L.packages(P) P.contacts(C) C.pad.|;",
                        {"diameter[layer]", "drill", "name", "shape[layer]", "signal", "x", "y"},
-                       {{"diameter[layer]", ItemKind::Value, "int: u", "diameter[LAYER_TOP]",
+                       {{"diameter[layer]", ItemKind::Value, "int: u  {E4 only}", "diameter[LAYER_TOP]",
                          "diameter[${1:LAYER_TOP}]", {"`L.packages.contacts.pad.diameter[layer]`"}},
-                        {"shape[layer]", ItemKind::Value, "int: see below", "shape[LAYER_TOP]",
+                        {"shape[layer]", ItemKind::Value, "int: see below  {E4 only}", "shape[LAYER_TOP]",
                          "shape[${1:LAYER_TOP}]", {}}},
                        Eagle4Only},
         CompletionCase{"ObjectMemberOfALoopVariable",
@@ -133,9 +133,41 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"BareNameOffersRootsAndTheVariablesInReach",
                        "board(B) { B.signals(S) { S.wires(S) { x = | } } }",
                        {"library", "schematic", "board", "B", "S"},
-                       {{"board", ItemKind::Root, "UL_BOARD", "board(B) { }", "board(B) { $0 }",
+                       {{"board", ItemKind::Root, "UL_BOARD", "board(B)", "board(B) { $0 }",
                          {"`board(B) [UL_BOARD]`"}},
                         {"S", ItemKind::Variable, "UL_WIRE", "S", "", {"S: UL_WIRE, from S.wires(S)"}}}},
+        // Before "(V)" or an index already there, only the name goes in.
+        CompletionCase{"NameOnlyBeforeAParenthesis",
+                       "board(B) {\n  B.signals(S) {\n    S.wi|(V) {\n  }\n}",
+                       SignalMembers,
+                       {{"wires", ItemKind::Loop, "UL_WIRE", "wires", "", {}},
+                        {"name", ItemKind::Value, "string", "name", "", {}}}},
+        CompletionCase{"NameOnlyBeforeAnIndex",
+                       "library(L) L.packages(P) P.contacts(C) x = C.pad.dia| [LAYER_TOP];",
+                       {"diameter[layer]", "drill", "name", "shape[layer]", "signal", "x", "y"},
+                       {{"diameter[layer]", ItemKind::Value, "int: u  {E4 only}", "diameter", "", {}}},
+                       Eagle4Only},
+        CompletionCase{"RootNameOnlyBeforeAParenthesis", "boa|(B) { }", {"library", "schematic", "board"},
+                       {{"board", ItemKind::Root, "UL_BOARD", "board", "", {}}}},
+        // In an expression the values come first and a loop is its name.
+        CompletionCase{"ExpressionPutsValuesFirst",
+                       "board(B) B.elements(E) {\n  if (E.package.|",
+                       {"area", "description", "headline", "library", "name", "arcs", "circles", "contacts",
+                        "holes", "polygons", "rectangles", "texts", "wires"},
+                       {{"contacts", ItemKind::Loop, "UL_CONTACT", "contacts", "", {}},
+                        {"name", ItemKind::Value, "string", "name", "", {}}}},
+        CompletionCase{"AfterAnOperatorIsAnExpression",
+                       "board(B) { B.signals(S) { x = S.| } }",
+                       {"class", "name", "contactrefs", "polygons", "vias", "wires"},
+                       {{"vias", ItemKind::Loop, "UL_VIA", "vias", "", {}}}},
+        CompletionCase{"AfterACommentIsAStatement",
+                       "board(B) { B.signals(S) { x = 1; /* next */\n S.| } }",
+                       SignalMembers,
+                       {{"vias", ItemKind::Loop, "UL_VIA", "vias(V)", "vias(V) { $0 }", {}}}},
+        CompletionCase{"AfterAHeaderIsAStatement",
+                       "board(B) { B.signals(S) { if (x) S.| } }",
+                       SignalMembers,
+                       {{"vias", ItemKind::Loop, "UL_VIA", "vias(V)", "vias(V) { $0 }", {}}}},
         CompletionCase{"BareNameOutsideAnyLoop",
                        "board(B) { }\nlib|",
                        {"library", "schematic", "board"},
@@ -153,7 +185,8 @@ TEST(Completing, ReplacesThePartlyTypedName)
 {
     const test::Marked marked = Mark("board(B) { B.sig|nals; B| }");
     const Program program(marked.Text, BothVersions);
-    const Range member{marked.Text.find("sig"), marked.Cursors[0]};
+    // The whole name: choosing "name" in "na|me" gives "name", not "nameme".
+    const Range member{marked.Text.find("sig"), marked.Text.find("sig") + 7};
     const Range bare{marked.Cursors[1] - 1, marked.Cursors[1]};
     for (const auto& [cursor, replace] : {std::pair{marked.Cursors[0], member}, std::pair{marked.Cursors[1], bare}}) {
         const std::vector<Completion> items = program.CompleteAt(cursor);
@@ -219,6 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "S: UL_WIRE, from S.wires(S)", "S"},
         HoverCase{"RootStatement", "boa|rd(B) { }", "`board(B)`: UL_BOARD", "board"},
         HoverCase{"RootVariable", "schematic(S) { |S.name; }", "S: UL_SCHEMATIC, from schematic(S)", "S"},
+        // The index form written, even where the version setting has the other.
+        HoverCase{"IndexFormOfTheOtherVersion", "board(B) B.signals(S) S.vias(V) V.dia|meter[LAYER_TOP];",
+                  "`diameter[layer] [int: u] {E4 only}`\n\nEagle 4 only\n\n`B.signals.vias.diameter[layer]`",
+                  "diameter", Eagle3Only},
+        HoverCase{"PlainFormOfTheOtherVersion", "board(B) B.signals(S) S.vias(V) V.dia|meter;",
+                  "`diameter [int: u] {E3 only}`\n\nEagle 3 only\n\n`B.signals.vias.diameter`", "diameter",
+                  Eagle4Only},
+        HoverCase{"IndexFormUnderBothVersions", "board(B) B.signals(S) S.vias(V) V.dia|meter[LAYER_TOP];",
+                  "`diameter[layer] [int: u] {E4 only}`\n\nEagle 4 only\n\n`B.signals.vias.diameter[layer]`",
+                  "diameter"},
         HoverCase{"OwnName", "board(B) { fo|o; }", "", ""},
         HoverCase{"InsideAComment", "board(B) { /* B.na|me */ }", "", ""}),
     CaseName<HoverCase>);
@@ -299,10 +342,63 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"LoopOnlyInEagle4", "board(B) { B.classes(C) { C.nmae; } }",
                     {{"classes", Severity::Warning, "UL_BOARD has \"classes\" only in Eagle 4"}},
                     Eagle3Only},
+        // Where the reference has one form per version, the other version's
+        // form is flagged; an index on a member listed plain is not.
+        ProblemCase{"IndexFormOnlyInEagle4", "board(B) B.signals(S) S.vias(V) V.diameter[LAYER_TOP];",
+                    {{"diameter", Severity::Warning,
+                      "UL_VIA has \"diameter[...]\" only in Eagle 4; Eagle 3 has \"diameter\""}},
+                    Eagle3Only},
+        ProblemCase{"PlainFormOnlyInEagle3", "library(L) L.packages(P) P.contacts(C) C.pad.diameter;",
+                    {{"diameter", Severity::Warning,
+                      "UL_PAD has \"diameter\" only in Eagle 3; Eagle 4 has \"diameter[...]\""}},
+                    Eagle4Only},
+        ProblemCase{"EachFormUnderItsVersion",
+                    "board(B) B.signals(S) S.vias(V) { V.diameter; }\n"
+                    "library(L) L.packages(P) P.contacts(C) C.pad.shape;",
+                    {},
+                    Eagle3Only},
+        ProblemCase{"BothFormsUnderBothVersions",
+                    "board(B) B.signals(S) S.vias(V) { V.diameter; V.diameter[LAYER_TOP]; }", {}},
+        ProblemCase{"IndexOnAMemberListedPlain", "board(B) B.signals(S) S.vias(V) V.shape[LAYER_TOP];", {},
+                    Eagle4Only},
+        ProblemCase{"IndexOnAMemberListedPlainUnderEagle3",
+                    "board(B) B.signals(S) S.vias(V) V.shape[LAYER_TOP];", {}, Eagle3Only},
         ProblemCase{"UnboundNames", "x.foo; board(B) { y.dril; f(B).w; B.name.x; }", {}},
         ProblemCase{"MembersInStringsAndComments",
                     "board(B) { printf(\"B.dril\"); // B.dril\n /* B.dril */ }\n#usage \"B.dril\"\n", {}}),
     CaseName<ProblemCase>);
+
+// A name being typed is no problem yet where it was just typed: every
+// prefix of "vias" would be one, and then "vias" before its "(V)".
+struct TypingCase {
+    std::string name;
+    std::string marked; // the end of the last edit
+    std::size_t problems;          // with the edit there
+    std::size_t problemsOtherwise; // read with no edit in mind
+};
+
+class Typing : public testing::TestWithParam<TypingCase> {};
+
+TEST_P(Typing, ANameStillBeingTypedIsNoProblemYet)
+{
+    const TypingCase& c = GetParam();
+    const test::Marked marked = Mark(c.marked);
+    const Program program(marked.Text, BothVersions);
+    EXPECT_EQ(program.Diagnostics(marked.Cursors.at(0)).size(), c.problems);
+    EXPECT_EQ(program.Diagnostics().size(), c.problemsOtherwise);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, Typing,
+                         testing::Values(TypingCase{"FirstLetter", "board(B) B.signals(S) S.v|;", 0, 1},
+                                         TypingCase{"Prefix", "board(B) B.signals(S) { S.vi|\n}", 0, 1},
+                                         TypingCase{"LoopBeforeItsParenthesis",
+                                                    "board(B) B.signals(S) { S.vias| }", 0, 1},
+                                         TypingCase{"BeginsNoMember", "board(B) B.signals(S) S.x|;", 1, 1},
+                                         TypingCase{"EditedElsewhere", "board(B) B.signals(S) { S.vi; x|; }", 1,
+                                                    1},
+                                         TypingCase{"OtherProblemsStay",
+                                                    "board(B) B.signals(S) { S.nme; S.vi| }", 1, 2}),
+                         CaseName<TypingCase>);
 
 // ---- Definition, outline, member path ----
 
@@ -333,24 +429,59 @@ TEST(Symbols, AreTheLoopStatementsNested)
     const std::vector<Symbol> symbols = Program(text, BothVersions).Symbols();
     ASSERT_EQ(symbols.size(), 2U);
     const Symbol& board = symbols[0];
-    EXPECT_EQ(board.Name, "B");
+    EXPECT_EQ(board.Name, "board(B)");
     EXPECT_EQ(board.Detail, "UL_BOARD");
     EXPECT_EQ(Spanned(text, board.Span), text.substr(0, text.find("\nlibrary")));
     ASSERT_EQ(board.Children.size(), 1U);
     const Symbol& signal = board.Children[0];
-    EXPECT_EQ(signal.Name, "S");
+    EXPECT_EQ(signal.Name, "B.signals(S)");
     EXPECT_EQ(signal.Detail, "UL_SIGNAL, B.signals()");
     EXPECT_EQ(Spanned(text, signal.Selection), "S");
     EXPECT_EQ(signal.Selection.Begin, text.find("(S)") + 1);
     EXPECT_TRUE(Spanned(text, signal.Span).starts_with("B.signals(S) {"));
     EXPECT_TRUE(Spanned(text, signal.Span).ends_with("V.x;\n  }"));
     ASSERT_EQ(signal.Children.size(), 2U);
-    EXPECT_EQ(signal.Children[0].Name, "W");
+    EXPECT_EQ(signal.Children[0].Name, "S.wires(W)");
     EXPECT_EQ(Spanned(text, signal.Children[0].Span), "S.wires(W) { }");
-    EXPECT_EQ(signal.Children[1].Name, "V");
+    EXPECT_EQ(signal.Children[1].Name, "S.vias(V)");
     EXPECT_EQ(Spanned(text, signal.Children[1].Span), "S.vias(V) V.x;");
-    EXPECT_EQ(symbols[1].Name, "L");
+    EXPECT_EQ(symbols[1].Name, "library(L)");
     EXPECT_TRUE(symbols[1].Children.empty());
+}
+
+TEST(Symbols, NameLoopsAsWrittenAndHoldFunctionsWithTheirLoops)
+{
+    const std::string text = "int count(UL_SIGNAL S)\n"
+                             "{\n"
+                             "  int n = 0;\n"
+                             "  board(B) B.signals( /* each */ T) { n++; }\n"
+                             "  return n;\n"
+                             "}\n"
+                             "void show(string s);\n"
+                             "board(B) {\n"
+                             "  B.signals(S) if (count(S) > 0) { }\n"
+                             "}\n"
+                             "real\nhalf(real x) { if (x) { } else if (x) { } return x / 2; }\n";
+    const std::vector<Symbol> symbols = Program(text, BothVersions).Symbols();
+    ASSERT_EQ(symbols.size(), 3U);
+    const Symbol& count = symbols[0];
+    EXPECT_TRUE(count.Function);
+    EXPECT_EQ(count.Name, "count");
+    EXPECT_EQ(count.Detail, "int count(UL_SIGNAL S)");
+    EXPECT_EQ(Spanned(text, count.Selection), "count");
+    EXPECT_TRUE(Spanned(text, count.Span).starts_with("int count("));
+    EXPECT_TRUE(Spanned(text, count.Span).ends_with("return n;\n}"));
+    ASSERT_EQ(count.Children.size(), 1U);
+    EXPECT_EQ(count.Children[0].Name, "board(B)");
+    EXPECT_FALSE(count.Children[0].Function);
+    ASSERT_EQ(count.Children[0].Children.size(), 1U);
+    EXPECT_EQ(count.Children[0].Children[0].Name, "B.signals(T)");
+    EXPECT_EQ(symbols[1].Name, "board(B)");
+    ASSERT_EQ(symbols[1].Children.size(), 1U);
+    EXPECT_EQ(symbols[1].Children[0].Name, "B.signals(S)");
+    EXPECT_EQ(symbols[2].Name, "half");
+    EXPECT_EQ(symbols[2].Detail, "real half(real x)");
+    EXPECT_TRUE(Spanned(text, symbols[2].Span).ends_with("return x / 2; }"));
 }
 
 TEST(MemberPath, IsWhatCtrlCCopiesForTheMemberOrVariable)
@@ -365,6 +496,63 @@ TEST(MemberPath, IsWhatCtrlCCopiesForTheMemberOrVariable)
     const std::optional<MemberAt> via = program.MemberPathAt(marked.Cursors[2]);
     ASSERT_TRUE(via);
     EXPECT_EQ(via->Path, "B.signals.vias()");
+}
+
+// "Show ... in Tervain" for the range an editor sends: the cursor's place,
+// a selection, or whole lines as Kate sends them when nothing is selected.
+struct RangeCase {
+    std::string name;
+    std::string marked; // two marks: the range
+    std::vector<std::string> paths;
+
+    friend void PrintTo(const RangeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ShowingARange : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(ShowingARange, OffersTheMembersTheRangeMeans)
+{
+    const RangeCase& c = GetParam();
+    const test::Marked marked = Mark(c.marked);
+    std::vector<std::string> paths;
+    for (const MemberAt& member :
+         Program(marked.Text, BothVersions).MembersIn({marked.Cursors.at(0), marked.Cursors.at(1)}))
+        paths.push_back(member.Path);
+    EXPECT_EQ(paths, c.paths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ShowingARange,
+    testing::Values(
+        RangeCase{"Cursor", "board(B) B.signals(S) S.vias(V) { V.dr||ill; }", {"B.signals.vias.drill"}},
+        RangeCase{"SelectedChain", "board(B) B.signals(S) S.vias(V) { |V.drill|; }", {"B.signals.vias.drill"}},
+        RangeCase{"SelectionEndingInAName", "board(B) B.signals(S) S.vias(V) { |V.dr|ill; }",
+                  {"B.signals.vias.drill"}},
+        RangeCase{"SelectionEndingAfterTheChain", "board(B) B.signals(S) S.vias(V) { x = |V.drill; |}",
+                  {"B.signals.vias.drill"}},
+        RangeCase{"SelectionOfTheVariableOnly", "board(B) B.signals(S) S.vias(V) { |V|.drill; }",
+                  {"B.signals.vias()"}},
+        RangeCase{"WholeLine",
+                  "board(B) {\n  B.signals(S) {\n|    S.vias(V) { V.drill; V.x; V.dril; }\n|  }\n}",
+                  {"B.signals.vias()", "B.signals.vias.drill", "B.signals.vias.x"}},
+        RangeCase{"WholeLineWithoutItsBreak", "board(B) {\n|  B.grid.unit;|\n}",
+                  {"B.grid", "B.grid.unit"}},
+        RangeCase{"NothingThere", "board(B) {\n|  x = 1;|\n}", {}}),
+    CaseName<RangeCase>);
+
+TEST(PlainText, DropsTheMarksOfCode)
+{
+    EXPECT_EQ(PlainText("`drill [int: u]`\n\nEagle 4 only\n\n`B.signals.vias.drill`"),
+              "drill [int: u]\n\nEagle 4 only\n\nB.signals.vias.drill");
+}
+
+TEST(EditEnd, IsWhereTheChangedStretchEnds)
+{
+    EXPECT_EQ(EditEnd("S.;", "S.v;"), 3U);       // typed
+    EXPECT_EQ(EditEnd("S.via;", "S.vi;"), 4U);   // deleted
+    EXPECT_EQ(EditEnd("S.vv;", "S.vvv;"), 5U);   // typed in a run of the same letter
+    EXPECT_EQ(EditEnd("abc", "abc"), 3U);        // nothing changed
+    EXPECT_EQ(EditEnd("", "board"), 5U);
 }
 
 // Read again, a program must keep nothing of the text before: that one has

@@ -70,7 +70,9 @@ void AskEverything(const std::string& text, VersionFilter filter)
     for (std::size_t offset = 0; offset <= size + 2; ++offset) {
         for (const Completion& item : program.CompleteAt(offset)) {
             CheckRange(item.Replace, size, "completion");
-            EXPECT_EQ(item.Replace.End, offset);
+            // The whole name the cursor is in.
+            EXPECT_LE(item.Replace.Begin, offset);
+            EXPECT_GE(item.Replace.End, offset);
             EXPECT_FALSE(item.Label.empty());
         }
         if (const std::optional<Hover> hover = program.HoverAt(offset))
