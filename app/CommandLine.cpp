@@ -87,11 +87,14 @@ CommandLine::CommandLine()
         "  tervain --code PATH     print the code that reaches PATH\n"
         "  tervain --find QUERY    print what the find box finds for QUERY\n"
         "  tervain --lsp           serve an editor as its language server\n"
+        "  tervain --check FILE... print the problems the language server finds\n"
+        "                          in User Language programs, as compilers do\n"
         "\n"
         "A PATH that names no member opens the find box with it instead.\n"
-        "Exit status: 0 if all went well, 1 if --find found nothing, 2 for an\n"
-        "unknown --code PATH, a mistake on the command line, output that cannot\n"
-        "be written, or no display to open the window on."));
+        "Exit status: 0 if all went well, 1 if --find found nothing or --check\n"
+        "found an error, 2 for an unknown --code PATH, a FILE that cannot be\n"
+        "read, a mistake on the command line, output that cannot be written,\n"
+        "or no display to open the window on."));
     parser_.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")});
     parser_.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version and exit.")});
     parser_.addOption({QStringLiteral("code"),
@@ -105,6 +108,10 @@ CommandLine::CommandLine()
     parser_.addOption({QStringLiteral("lsp"),
                        QStringLiteral("Serve the Language Server Protocol on standard input and output, for "
                                       "an editor; both versions unless a box option says otherwise.")});
+    parser_.addOption({QStringLiteral("check"),
+                       QStringLiteral("Print the problems of each FILE (- for standard input) as "
+                                      "FILE:LINE:COLUMN: error: MESSAGE, one per line, and exit; both versions "
+                                      "unless a box option says otherwise.")});
     for (const BoxOption& box : BoxOptions)
         parser_.addOption({QString::fromLatin1(box.Name), QString::fromLatin1(box.Help)});
     parser_.addPositionalArgument(QStringLiteral("PATH"),
@@ -142,9 +149,22 @@ Command CommandLine::Read(const QStringList& arguments)
 
     if (parser_.isSet(QStringLiteral("lsp"))) {
         if (parser_.isSet(QStringLiteral("code")) || parser_.isSet(QStringLiteral("find")) ||
+            parser_.isSet(QStringLiteral("check")) ||
             !parser_.positionalArguments().isEmpty())
-            return Mistaken(QStringLiteral("--lsp takes no PATH, --code or --find"));
+            return Mistaken(QStringLiteral("--lsp takes no PATH, --code, --find or --check"));
         command.What = Command::Action::Lsp;
+        if (boxOptions == 0)
+            command.Ask.Boxes = VersionFilter{false, false};
+        return command;
+    }
+
+    if (parser_.isSet(QStringLiteral("check"))) {
+        if (parser_.isSet(QStringLiteral("code")) || parser_.isSet(QStringLiteral("find")))
+            return Mistaken(QStringLiteral("--check takes no --code or --find"));
+        command.Files = parser_.positionalArguments();
+        if (command.Files.isEmpty())
+            return Mistaken(QStringLiteral("--check needs a FILE (- for standard input)"));
+        command.What = Command::Action::Check;
         if (boxOptions == 0)
             command.Ask.Boxes = VersionFilter{false, false};
         return command;
@@ -197,7 +217,7 @@ QString CommandLine::HelpText() const
 {
     // The usage line names the program as it is typed, not as it was started.
     QString text = parser_.helpText();
-    return text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: tervain [options] [PATH | tervain:PATH]"));
+    return text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: tervain [options] [PATH | tervain:PATH | FILE...]"));
 }
 
 } // namespace tervain

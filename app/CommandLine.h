@@ -1,8 +1,9 @@
 #pragma once
 
 // What the command line asks for: a window, perhaps at a path; or, with no
-// window at all, the code for a path, the find results for a query, help,
-// the version, the language server for editors, or a mistake to point out.
+// window at all, the code for a path, the find results for a query, the
+// problems of program files, help, the version, the language server for
+// editors, or a mistake to point out.
 
 #include "Request.h"
 
@@ -13,10 +14,12 @@
 namespace tervain {
 
 struct Command {
-    enum class Action { Window, Code, Find, Lsp, Help, Version, Mistake };
+    enum class Action { Window, Code, Find, Check, Lsp, Help, Version, Mistake };
     Action What = Action::Window;
     // The box setting, and the path (or the query for Find).
     Request Ask;
+    // For Check: the files, "-" for standard input.
+    QStringList Files;
     // With a path or a box option, a running window may take the request.
     bool ForRunningWindow = false;
     // One line, for Mistake.

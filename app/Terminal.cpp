@@ -5,13 +5,16 @@
 #include "MemberText.h"
 #include "LanguageServer.h"
 #include "PathLookup.h"
+#include "ProblemLines.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace tervain {
@@ -75,6 +78,53 @@ int PrintFound(const Request& request)
     return found.empty() ? NothingFound : 0;
 }
 
+// The whole of a file, or why it could not be read.
+std::optional<std::string> ReadAll(std::FILE* file, std::string& why)
+{
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    if (std::ferror(file)) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    return text;
+}
+
+// As compilers: 1 when an error was found, 2 when a file could not be read
+// (the others are checked all the same).
+int CheckFiles(const Command& command)
+{
+    bool anyError = false;
+    bool unreadable = false;
+    for (const QString& file : command.Files) {
+        const bool standardInput = file == u"-";
+        const std::string name = standardInput ? std::string("<stdin>") : file.toStdString();
+        std::string why;
+        std::optional<std::string> text;
+        errno = 0;
+        if (standardInput) {
+            text = ReadAll(stdin, why);
+        } else if (std::FILE* opened = std::fopen(QFile::encodeName(file).constData(), "rb")) {
+            text = ReadAll(opened, why);
+            std::fclose(opened);
+        } else {
+            why = std::strerror(errno);
+        }
+        if (!text) {
+            Print(stderr, QStringLiteral("tervain: cannot read %1: %2\n").arg(Echoed(file), QString::fromLocal8Bit(why)));
+            unreadable = true;
+            continue;
+        }
+        const ulp::ProblemLines lines = ulp::ProblemLinesOf(name, *text, command.Ask.Boxes);
+        Print(stdout, lines.Text);
+        anyError = anyError || lines.AnyError;
+    }
+    return unreadable ? Trouble : anyError ? 1 : 0;
+}
+
 int Answer(const Command& command, const CommandLine& commandLine)
 {
     switch (command.What) {
@@ -82,6 +132,8 @@ int Answer(const Command& command, const CommandLine& commandLine)
         return PrintCode(command.Ask);
     case Command::Action::Find:
         return PrintFound(command.Ask);
+    case Command::Action::Check:
+        return CheckFiles(command);
     case Command::Action::Lsp:
         return RunLanguageServer(command.Ask.Boxes);
     case Command::Action::Help:
