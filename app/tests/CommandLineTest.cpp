@@ -3,6 +3,7 @@
 // display and the X11 platform asked for, so that a start that made the
 // window's application object would end with "cannot open display".
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,7 +181,7 @@ private slots:
         row("find nothing", {"--find", "qqqqq"}, "", "", 1);
 
         row("help", {"--help"},
-            "Usage: tervain [options] [PATH | tervain:PATH]\n"
+            "Usage: tervain [options] [PATH | tervain:PATH | FILE...]\n"
             "Reference browser for the Eagle 3 and 4 UL_ object types.\n"
             "\n"
             "  tervain                 open a window\n"
@@ -191,11 +192,14 @@ private slots:
             "  tervain --code PATH     print the code that reaches PATH\n"
             "  tervain --find QUERY    print what the find box finds for QUERY\n"
             "  tervain --lsp           serve an editor as its language server\n"
+            "  tervain --check FILE... print the problems the language server finds\n"
+            "                          in User Language programs, as compilers do\n"
             "\n"
             "A PATH that names no member opens the find box with it instead.\n"
-            "Exit status: 0 if all went well, 1 if --find found nothing, 2 for an\n"
-            "unknown --code PATH, a mistake on the command line, output that cannot\n"
-            "be written, or no display to open the window on.\n"
+            "Exit status: 0 if all went well, 1 if --find found nothing or --check\n"
+            "found an error, 2 for an unknown --code PATH, a FILE that cannot be\n"
+            "read, a mistake on the command line, output that cannot be written,\n"
+            "or no display to open the window on.\n"
             "\n"
             "Options:\n"
             "  -h, --help       Show this help and exit.\n"
@@ -207,6 +211,9 @@ private slots:
             "  --lsp            Serve the Language Server Protocol on standard input and\n"
             "                   output, for an editor; both versions unless a box option says\n"
             "                   otherwise.\n"
+            "  --check          Print the problems of each FILE (- for standard input) as\n"
+            "                   FILE:LINE:COLUMN: error: MESSAGE, one per line, and exit;\n"
+            "                   both versions unless a box option says otherwise.\n"
             "  --eagle3-only    Tick \"Eagle 3 only\": hide Eagle 4's members.\n"
             "  --eagle4-only    Tick \"Eagle 4 only\": hide Eagle 3's members (the default).\n"
             "  --both-versions  Tick neither box: show the members of both versions.\n"
@@ -240,8 +247,8 @@ private slots:
             "tervain: --code and --find exclude each other\n" + Hint, 2);
         row("code twice", {"--code", "B.", "--code=L."}, "", "tervain: --code given more than once\n" + Hint, 2);
         row("code and a path", {"--code", "B.", "L."}, "", "tervain: unexpected argument 'L.'\n" + Hint, 2);
-        row("lsp and a path", {"--lsp", "B."}, "", "tervain: --lsp takes no PATH, --code or --find\n" + Hint, 2);
-        row("lsp and code", {"--code", "B.", "--lsp"}, "", "tervain: --lsp takes no PATH, --code or --find\n" + Hint, 2);
+        row("lsp and a path", {"--lsp", "B."}, "", "tervain: --lsp takes no PATH, --code, --find or --check\n" + Hint, 2);
+        row("lsp and code", {"--code", "B.", "--lsp"}, "", "tervain: --lsp takes no PATH, --code, --find or --check\n" + Hint, 2);
         row("two paths", {"B.", "L.\x1b]2;x\x07"}, "", "tervain: unexpected argument 'L.?]2;x?'\n" + Hint, 2);
         const QString plainLine = " must be one line of text without control characters, at most 64 KiB\n";
         row("a control character in a path", {"--code", "B.\x1b[2J"}, "",
@@ -367,6 +374,77 @@ private slots:
         QTEST(run.err, "err");
         QCOMPARE(run.out, QString());
         QCOMPARE(run.status, 2);
+    }
+
+    // --check over files as make or a hook runs it: the problems in file and
+    // text order, a file that cannot be read named and passed over.
+    void checksFilesAsCompilersDo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<int>("status");
+        const QString wrong = QStringLiteral("wrong.ulp:2:5: error: UL_SIGNAL has no member \"nme\"; "
+                                             "did you mean \"name\"?\n");
+        const QString four = QStringLiteral("four.ulp:1:25: warning: UL_SIGNAL has \"class\" only in Eagle 4\n");
+        QTest::newRow("correct") << QStringList{"--check", "right.ulp"} << "" << "" << 0;
+        QTest::newRow("an error") << QStringList{"--check", "right.ulp", "wrong.ulp"} << wrong << "" << 1;
+        QTest::newRow("a warning only") << QStringList{"--eagle3-only", "--check", "four.ulp"} << four << ""
+                                        << 0;
+        QTest::newRow("in file order") << QStringList{"--check", "--eagle3-only", "four.ulp", "wrong.ulp"}
+                                       << four + wrong << "" << 1;
+        QTest::newRow("both versions unless told") << QStringList{"--check", "four.ulp"} << "" << "" << 0;
+        QTest::newRow("a file that cannot be read")
+            << QStringList{"--check", "missing.ulp", "wrong.ulp", "."} << wrong
+            << "tervain: cannot read missing.ulp: No such file or directory\n"
+               "tervain: cannot read .: Is a directory\n"
+            << 2;
+        QTest::newRow("no file") << QStringList{"--check"} << ""
+                                 << "tervain: --check needs a FILE (- for standard input)\n" + Hint << 2;
+        QTest::newRow("with --code") << QStringList{"--check", "--code", "B.", "right.ulp"} << ""
+                                     << "tervain: --check takes no --code or --find\n" + Hint << 2;
+    }
+
+    void checksFilesAsCompilersDo()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        const auto write = [&](const char* name, const char* text) {
+            QFile file(files.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        write("right.ulp", "board(B) B.signals(S) S.name;\n");
+        write("wrong.ulp", "board(B) B.signals(S)\n  S.nme;\n");
+        write("four.ulp", "board(B) B.signals(S) S.class;\n");
+        QProcess program;
+        program.setWorkingDirectory(files.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TERVAIN_PROGRAM), arguments);
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(20000));
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(int, status);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), out);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
+        QCOMPARE(program.exitCode(), status);
+    }
+
+    void checksStandardInput()
+    {
+        QProcess program;
+        program.start(QStringLiteral(TERVAIN_PROGRAM), {QStringLiteral("--check"), QStringLiteral("-")});
+        program.write("board(B) {\n\tB.zzzz;\n}\n");
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
+                 QStringLiteral("<stdin>:2:11: error: UL_BOARD has no member \"zzzz\"\n"));
+        QCOMPARE(program.exitCode(), 1);
     }
 };
 
