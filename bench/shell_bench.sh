@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The command line's speed, each beside its baseline measured in the same run:
 # `--code` and `--find` as whole processes against a bare program that makes
-# a QCoreApplication and prints one line; and a path handed to a running
+# a QCoreApplication and prints one line; `--check` of a 20,000-line program
+# against `--code` (the same start-up) and `--check` of an empty file (the
+# start-up and no reading), so that what is left is the one reading; and a path handed to a running
 # window, from the second process's start to the path painted on the
 # window's status line, against a cold start of the window to its first
 # frame, on a private Xvfb as the start-up benchmark runs.
@@ -22,6 +24,37 @@ whole() { # name command...: microseconds of one whole run
     echo $((($(now) - start) / 1000)) >> "$work/$name"
 }
 
+# The program program_bench reads: a block of loops, 20 lines, again and again.
+{
+    printf '#usage "A long program"\nint count, limit, small, total, sum;\nboard(B) {\n'
+    for _ in $(seq 999); do
+        cat <<'BLOCK'
+  // signals with their vias and wires
+  B.signals(S) {
+    printf("%s has /* no comment */ %d\n", S.name, count);
+    S.vias(V) {
+      if (V.drill > limit)
+        printf("via %f %f\n", u2mm(V.x), u2mm(V.y));
+      else
+        small++;
+    }
+    S.wires(W) W.pieces(P) total += P.width;
+  }
+  /* elements and their pads */
+  B.elements(E) {
+    string name = E.name;
+    E.package.contacts(C)
+      if (C.pad) printf("'%s' %d\n", C.name, C.pad.drill);
+    E.texts(T) { sum += T.size; }
+  }
+  B.grid.unit;
+
+BLOCK
+    done
+    printf '  B.signals(S) { S.'
+} > "$work/long.ulp"
+: > "$work/empty.ulp"
+
 (
     unset DISPLAY WAYLAND_DISPLAY
     whole warmup "$bare"; whole warmup "$tervain" --code B.signals.vias.drill
@@ -30,6 +63,8 @@ whole() { # name command...: microseconds of one whole run
         whole code "$tervain" --code B.signals.vias.drill
         whole bare "$bare"
         whole find "$tervain" --find drill
+        whole check "$tervain" --check "$work/long.ulp"
+        whole checkempty "$tervain" --check "$work/empty.ulp"
     done
 )
 
@@ -77,10 +112,13 @@ done
 
 m() { median < "$work/$1"; }
 awk -v runs="$runs" -v bare="$(m bare)" -v code="$(m code)" -v find="$(m find)" \
+    -v check="$(m check)" -v checkempty="$(m checkempty)" -v lines="$(wc -l < "$work/long.ulp")" \
     -v cold="$(m cold)" -v handed="$(m handed)" 'BEGIN {
     print "whole process with no display, median of " runs " runs each:"
     printf "  --code B.signals.vias.drill %8.1f ms   bare QCoreApplication %8.1f ms   ratio %.3f\n", code / 1000, bare / 1000, code / bare
     printf "  --find drill                %8.1f ms   bare QCoreApplication %8.1f ms   ratio %.3f\n", find / 1000, bare / 1000, find / bare
+    printf "  --check of %d lines       %8.1f ms   --code %8.1f ms   ratio %.3f\n", lines + 1, check / 1000, code / 1000, check / code
+    printf "  --check of an empty file    %8.1f ms   so the reading and its lines cost %.1f ms\n", checkempty / 1000, (check - checkempty) / 1000
     print "a path handed to the running window, to its status line painted, median of " 2 * runs " (xcb on Xvfb):"
     printf "  tervain PATH                %8.1f ms   cold start to first frame %8.1f ms   ratio %.3f\n", handed / 1000, cold / 1000, handed / cold
 }'
