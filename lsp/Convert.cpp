@@ -88,9 +88,28 @@ Json RangeJson(const TextBuffer& buffer, ulp::Range range)
             {"end", PositionJson(buffer.PositionOf(range.End))}};
 }
 
-Json Markdown(const std::string& text)
+Json Markup(const std::string& markdown, bool plain)
 {
-    return {{"kind", "markdown"}, {"value", text}};
+    if (plain) {
+        // The answers' Markdown has code spans and paragraphs only.
+        std::string text = markdown;
+        std::erase(text, '`');
+        return {{"kind", "plaintext"}, {"value", std::move(text)}};
+    }
+    return {{"kind", "markdown"}, {"value", markdown}};
+}
+
+bool PrefersPlainText(const Json* kinds)
+{
+    if (!kinds || !kinds->is_array())
+        return false;
+    for (const Json& kind : *kinds) {
+        if (kind == "markdown")
+            return false;
+        if (kind == "plaintext")
+            return true;
+    }
+    return false;
 }
 
 int CompletionKind(ulp::ItemKind kind)

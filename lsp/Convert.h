@@ -50,11 +50,17 @@ Position PositionFrom(const Json& position);
 std::int64_t VersionFrom(const Json& document);
 Json PositionJson(Position position);
 Json RangeJson(const TextBuffer& buffer, ulp::Range range);
-Json Markdown(const std::string& text);
+// The answers' Markdown, or as plain text for a client that asks for it.
+Json Markup(const std::string& markdown, bool plain);
+// Whether a client's list of markup kinds, most wanted first, puts plain
+// text before Markdown; without a list, Markdown.
+bool PrefersPlainText(const Json* kinds);
 
 // The protocol's numbers for kinds and formats.
 int CompletionKind(ulp::ItemKind kind);
+inline constexpr int SymbolFunction = 12;
 inline constexpr int SymbolVariable = 13;
+inline constexpr int MessageWarning = 2;
 inline constexpr int PlainText = 1;
 inline constexpr int Snippet = 2;
 inline constexpr int IncrementalSync = 2;

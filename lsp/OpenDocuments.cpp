@@ -1,12 +1,26 @@
 #include "OpenDocuments.h"
 
+#include <algorithm>
+
 namespace tervain::lsp {
+
+std::size_t EditEnd(std::string_view before, std::string_view after)
+{
+    std::size_t same = 0;
+    const std::size_t shorter = std::min(before.size(), after.size());
+    while (same < shorter && before[same] == after[same])
+        ++same;
+    std::size_t sameEnd = 0;
+    while (sameEnd < shorter - same && before[before.size() - 1 - sameEnd] == after[after.size() - 1 - sameEnd])
+        ++sameEnd;
+    return after.size() - sameEnd;
+}
 
 const Document& OpenDocuments::Open(const std::string& uri, std::string text, std::int64_t version,
                                     Encoding encoding, VersionFilter filter)
 {
     TextBuffer buffer(text, encoding);
-    Document document{std::move(buffer), version, ulp::Program(std::move(text), filter)};
+    Document document{std::move(buffer), version, ulp::Program(std::move(text), filter), false, std::nullopt};
     return documents_.insert_or_assign(uri, std::move(document)).first->second;
 }
 
@@ -32,6 +46,8 @@ void OpenDocuments::ReadIfChanged(std::string_view uri, const Each& each)
     const auto found = documents_.find(uri);
     if (found == documents_.end() || !found->second.Unread)
         return;
+    // The reading still holds the text before the changes.
+    found->second.EditedAt = EditEnd(found->second.Reading.Text(), found->second.Buffer.Text());
     found->second.Reading.ReadAgain(found->second.Buffer.Text());
     found->second.Unread = false;
     each(found->first, found->second);
@@ -63,6 +79,7 @@ void OpenDocuments::ReadAllAgain(VersionFilter filter, const Each& each)
     for (auto& [uri, document] : documents_) {
         document.Reading = ulp::Program(document.Buffer.Text(), filter);
         document.Unread = false;
+        document.EditedAt.reset();
         each(uri, document);
     }
 }

@@ -24,6 +24,8 @@ struct Document {
     // Changed since it was read: the text is read again only when asked
     // about, or once the client has no more to send for now.
     bool Unread = false;
+    // Where the last change ended, in Buffer's text; none since opening.
+    std::optional<std::size_t> EditedAt;
 };
 
 // One change the client sends: the text for a range, or with no range the
@@ -32,6 +34,10 @@ struct TextChange {
     std::optional<std::pair<Position, Position>> Range;
     std::string Text;
 };
+
+// Where an edit that turned before into after ends, in after: the end of
+// the stretch that changed, whatever the client sent to make it.
+std::size_t EditEnd(std::string_view before, std::string_view after);
 
 class OpenDocuments {
 public:

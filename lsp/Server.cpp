@@ -95,11 +95,16 @@ bool Server::SetVersions(const Json& value)
 {
     const std::optional<VersionFilter> filter =
         value.is_string() ? VersionsSetting(value.get_ref<const std::string&>()) : std::nullopt;
-    if (filter)
+    if (filter) {
         options_.Filter = *filter;
-    else
-        Log("versions is \"3\", \"4\" or \"both\", not " + Serialized(value));
-    return filter.has_value();
+        return true;
+    }
+    const std::string problem =
+        "Tervain: the setting versions is \"3\", \"4\" or \"both\", not " + Serialized(value) + "; it stays " +
+        (options_.Filter.Eagle3Only ? "\"3\"" : options_.Filter.Eagle4Only ? "\"4\"" : "\"both\"");
+    Log(problem);
+    dispatcher_.Notify("window/showMessage", {{"type", MessageWarning}, {"message", problem}});
+    return false;
 }
 
 Json Server::Initialize(const Json& params)
@@ -116,6 +121,9 @@ Json Server::Initialize(const Json& params)
     // code actions were.
     if (const Json* literals = Find(params, {"capabilities", "textDocument", "codeAction", "codeActionLiteralSupport"}))
         actionLiterals_ = literals->is_object();
+    plainHover_ = PrefersPlainText(Find(params, {"capabilities", "textDocument", "hover", "contentFormat"}));
+    plainDocumentation_ = PrefersPlainText(
+        Find(params, {"capabilities", "textDocument", "completion", "completionItem", "documentationFormat"}));
     if (const Json* versions = Find(params, {"initializationOptions", "versions"}))
         SetVersions(*versions);
     initialized_ = true;
@@ -138,7 +146,11 @@ Json Server::Initialize(const Json& params)
 void Server::Check(const std::string& uri, const Document& document)
 {
     Json diagnostics = Json::array();
-    for (const ulp::Diagnostic& diagnostic : document.Reading.Diagnostics()) {
+    // A name being typed is no problem yet where it is typed.
+    const std::vector<ulp::Diagnostic> problems = document.EditedAt
+                                                      ? document.Reading.Diagnostics(*document.EditedAt)
+                                                      : document.Reading.Diagnostics();
+    for (const ulp::Diagnostic& diagnostic : problems) {
         diagnostics.push_back({
             {"range", RangeIn(document, diagnostic.Span)},
             {"severity", diagnostic.Level == ulp::Severity::Error ? 1 : 2},
@@ -238,7 +250,7 @@ Json Server::Complete(const Json& params)
             {"label", completion.Label},
             {"kind", CompletionKind(completion.Kind)},
             {"detail", completion.Detail},
-            {"documentation", Markdown(completion.Documentation)},
+            {"documentation", Markup(completion.Documentation, plainDocumentation_)},
             {"sortText", SortKey(i)},
             {"insertTextFormat", snippet ? Snippet : PlainText},
             {"textEdit",
@@ -255,7 +267,7 @@ Json Server::HoverOver(const Json& params)
     const std::optional<ulp::Hover> hover = document.Reading.HoverAt(OffsetIn(document, params.at("position")));
     if (!hover)
         return nullptr;
-    return {{"contents", Markdown(hover->Markdown)}, {"range", RangeIn(document, hover->Span)}};
+    return {{"contents", Markup(hover->Markdown, plainHover_)}, {"range", RangeIn(document, hover->Span)}};
 }
 
 Json Server::Definition(const Json& params)
@@ -277,7 +289,7 @@ Json Server::Symbols(const Json& params)
             list.push_back({
                 {"name", symbol.Name},
                 {"detail", symbol.Detail},
-                {"kind", SymbolVariable},
+                {"kind", symbol.Function ? SymbolFunction : SymbolVariable},
                 {"range", RangeIn(document, symbol.Span)},
                 {"selectionRange", RangeIn(document, symbol.Selection)},
                 {"children", outline(symbol.Children)},
@@ -291,12 +303,13 @@ Json Server::Symbols(const Json& params)
 Json Server::CodeActions(const Json& params)
 {
     const Document& document = Opened(params);
-    const std::optional<ulp::MemberAt> member =
-        document.Reading.MemberPathAt(OffsetIn(document, params.at("range").at("start")));
+    const Json& range = params.at("range");
+    const std::size_t begin = OffsetIn(document, range.at("start"));
+    const std::size_t end = OffsetIn(document, range.at("end"));
     Json actions = Json::array();
-    if (member) {
-        const std::string title = "Show " + member->Path + " in Tervain";
-        Json command = {{"title", title}, {"command", ShowCommand}, {"arguments", {member->Path}}};
+    for (const ulp::MemberAt& member : document.Reading.MembersIn({std::min(begin, end), std::max(begin, end)})) {
+        const std::string title = "Show " + member.Path + " in Tervain";
+        Json command = {{"title", title}, {"command", ShowCommand}, {"arguments", {member.Path}}};
         actions.push_back(actionLiterals_ ? Json{{"title", title}, {"command", std::move(command)}} : std::move(command));
     }
     return actions;

@@ -77,6 +77,8 @@ private:
     Encoding encoding_ = Encoding::Utf16;
     bool snippets_ = false;
     bool actionLiterals_ = false;
+    bool plainHover_ = false;
+    bool plainDocumentation_ = false;
     bool initialized_ = false;
     bool shutdown_ = false;
     bool ended_ = false;

@@ -557,27 +557,4 @@ std::optional<std::string> Program::NodeAt(std::size_t offset) const
     return reading_->PathOf(node);
 }
 
-std::string PlainText(std::string_view markdown)
-{
-    std::string plain;
-    plain.reserve(markdown.size());
-    for (char c : markdown) {
-        if (c != '`')
-            plain += c;
-    }
-    return plain;
-}
-
-std::size_t EditEnd(std::string_view before, std::string_view after)
-{
-    std::size_t same = 0;
-    const std::size_t shorter = std::min(before.size(), after.size());
-    while (same < shorter && before[same] == after[same])
-        ++same;
-    std::size_t sameEnd = 0;
-    while (sameEnd < shorter - same && before[before.size() - 1 - sameEnd] == after[after.size() - 1 - sameEnd])
-        ++sameEnd;
-    return after.size() - sameEnd;
-}
-
 } // namespace tervain::ulp

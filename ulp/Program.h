@@ -121,12 +121,4 @@ private:
     std::unique_ptr<Reading> reading_;
 };
 
-// The Markdown these answers are written in (code spans and paragraphs
-// only) as plain text, for an editor that shows Markdown's marks as they are.
-std::string PlainText(std::string_view markdown);
-
-// Where an edit that turned before into after ends, in after: the end of
-// the stretch that changed, whatever the editor sent to make it.
-std::size_t EditEnd(std::string_view before, std::string_view after);
-
 } // namespace tervain::ulp

@@ -8,13 +8,18 @@
 //   elsewhere the root statement "board";
 // - hover: the word under the offset, in bold;
 // - diagnostics: an error on every word "dril", and under Eagle 3 only a
-//   warning on every word "E4member";
+//   warning on every word "E4member"; a word "vi" is an error too, but
+//   one being typed where the last edit ended;
 // - definition: a word "S" is bound at the "S" of the first "(S)";
 // - symbols: each "(X)" is a loop of X, nested in the one before;
-// - the member at an offset: the word "drill" is B.signals.vias.drill.
+// - the member at an offset: the word "drill" is B.signals.vias.drill; in
+//   a range, each word "drill" or "x" (B.signals.vias.x) that the range
+//   touches;
+// - symbols: a function "f(" is a function holding the loops after it.
 
 #include "Program.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace tervain::ulp {
@@ -91,11 +96,11 @@ std::vector<Completion> Program::CompleteAt(std::size_t offset) const
     const Range typed{WordAt(text, offset).Begin, offset};
     if (typed.Begin > 0 && text[typed.Begin - 1] == '.') {
         return {
-            {"signals", ItemKind::Loop, "UL_SIGNAL", "signals() [UL_SIGNAL]", "signals(S) { }", "signals(S) { $0 }", typed},
+            {"signals", ItemKind::Loop, "UL_SIGNAL", "`signals() [UL_SIGNAL]`", "signals(S)", "signals(S) { $0 }", typed},
             {"name", ItemKind::Value, "string", "name [string]", "name", "", typed},
         };
     }
-    return {{"board", ItemKind::Root, "UL_BOARD", "board(B)", "board(B) { }", "board(B) { $0 }", typed}};
+    return {{"board", ItemKind::Root, "UL_BOARD", "board(B)", "board(B)", "board(B) { $0 }", typed}};
 }
 
 std::optional<Hover> Program::HoverAt(std::size_t offset) const
@@ -103,18 +108,28 @@ std::optional<Hover> Program::HoverAt(std::size_t offset) const
     const Range word = WordAt(reading_->Text, offset);
     if (word.Begin == word.End)
         return std::nullopt;
-    return Hover{"**" + std::string(Slice(reading_->Text, word)) + "**", word};
+    return Hover{"`" + std::string(Slice(reading_->Text, word)) + "`", word};
 }
 
 std::vector<Diagnostic> Program::Diagnostics() const
 {
     std::vector<Diagnostic> found;
     for (Range range : WordsEqualTo(reading_->Text, "dril"))
-        found.push_back({range, Severity::Error, "UL_VIA has no member \"dril\"; did you mean \"drill\"?"});
+        found.push_back({range, Severity::Error, "UL_VIA has no member \"dril\"; did you mean \"drill\"?", false});
     if (reading_->Filter.Eagle3Only) {
         for (Range range : WordsEqualTo(reading_->Text, "E4member"))
-            found.push_back({range, Severity::Warning, "E4member is in Eagle 4 only"});
+            found.push_back({range, Severity::Warning, "E4member is in Eagle 4 only", false});
     }
+    for (Range range : WordsEqualTo(reading_->Text, "vi"))
+        found.push_back({range, Severity::Error, "UL_SIGNAL has no member \"vi\"", true});
+    std::sort(found.begin(), found.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.Span.Begin < b.Span.Begin; });
+    return found;
+}
+
+std::vector<Diagnostic> Program::Diagnostics(std::size_t editedAt) const
+{
+    std::vector<Diagnostic> found = Diagnostics();
+    std::erase_if(found, [&](const Diagnostic& d) { return d.Unfinished && d.Span.Begin <= editedAt && editedAt <= d.Span.End; });
     return found;
 }
 
@@ -132,10 +147,14 @@ std::vector<Symbol> Program::Symbols() const
     const std::string& text = reading_->Text;
     std::vector<Symbol> outline;
     std::vector<Symbol>* level = &outline;
+    if (const std::size_t function = text.find("f("); function != std::string::npos) {
+        outline.push_back({"f", "void f()", {function, text.size()}, {function, function + 1}, true, {}});
+        level = &outline.back().Children;
+    }
     for (std::size_t at = text.find('('); at != std::string::npos; at = text.find('(', at + 1)) {
         if (at + 2 >= text.size() || !IsWordChar(text[at + 1]) || text[at + 2] != ')')
             continue;
-        level->push_back({text.substr(at + 1, 1), "a loop", {at, text.size()}, {at + 1, at + 2}, {}});
+        level->push_back({text.substr(at + 1, 1), "a loop", {at, text.size()}, {at + 1, at + 2}, false, {}});
         level = &level->back().Children;
     }
     return outline;
@@ -147,6 +166,19 @@ std::optional<MemberAt> Program::MemberPathAt(std::size_t offset) const
     if (Slice(reading_->Text, word) != "drill")
         return std::nullopt;
     return MemberAt{"B.signals.vias.drill", word};
+}
+
+std::vector<MemberAt> Program::MembersIn(Range range) const
+{
+    const std::string& text = reading_->Text;
+    std::vector<MemberAt> found;
+    for (const auto& [word, path] : {std::pair{"drill", "B.signals.vias.drill"}, std::pair{"x", "B.signals.vias.x"}}) {
+        for (Range at : WordsEqualTo(text, word)) {
+            if (at.Begin <= range.End && range.Begin <= at.End)
+                found.push_back({path, at});
+        }
+    }
+    return found;
 }
 
 } // namespace tervain::ulp

@@ -1,3 +1,4 @@
+#include "OpenDocuments.h"
 #include "TextBuffer.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,17 @@ TEST(TextBuffer, PlacesOnALongLineCostTheirLine)
     // Below some milliseconds what is measured is mostly the machine's
     // caches; the fault this guards against costs seconds.
     EXPECT_LE(fourTimes, 5 * std::max(once, 0.02)) << once << " s, then " << fourTimes << " s";
+}
+
+// Where the last change ended, however the client sent it: a name typed
+// there is not flagged yet.
+TEST(EditEnd, IsWhereTheChangedStretchEnds)
+{
+    EXPECT_EQ(EditEnd("S.;", "S.v;"), 3U);     // typed
+    EXPECT_EQ(EditEnd("S.via;", "S.vi;"), 4U); // deleted
+    EXPECT_EQ(EditEnd("S.vv;", "S.vvv;"), 5U); // typed in a run of the same letter
+    EXPECT_EQ(EditEnd("abc", "abc"), 3U);      // nothing changed
+    EXPECT_EQ(EditEnd("", "board"), 5U);
 }
 
 } // namespace

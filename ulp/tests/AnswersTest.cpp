@@ -540,21 +540,6 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"NothingThere", "board(B) {\n|  x = 1;|\n}", {}}),
     CaseName<RangeCase>);
 
-TEST(PlainText, DropsTheMarksOfCode)
-{
-    EXPECT_EQ(PlainText("`drill [int: u]`\n\nEagle 4 only\n\n`B.signals.vias.drill`"),
-              "drill [int: u]\n\nEagle 4 only\n\nB.signals.vias.drill");
-}
-
-TEST(EditEnd, IsWhereTheChangedStretchEnds)
-{
-    EXPECT_EQ(EditEnd("S.;", "S.v;"), 3U);       // typed
-    EXPECT_EQ(EditEnd("S.via;", "S.vi;"), 4U);   // deleted
-    EXPECT_EQ(EditEnd("S.vv;", "S.vvv;"), 5U);   // typed in a run of the same letter
-    EXPECT_EQ(EditEnd("abc", "abc"), 3U);        // nothing changed
-    EXPECT_EQ(EditEnd("", "board"), 5U);
-}
-
 // Read again, a program must keep nothing of the text before: that one has
 // more of everything (problems, loops, comments, places) than the new one.
 TEST(Program, ReadAgainAnswersAsANewReadingOfTheText)
