@@ -312,6 +312,76 @@ private slots:
         QCOMPARE(Mismatch(served.Written[1], {{"id", nullptr}, {"error", {{"code", -32600}}}}), std::string());
         QCOMPARE(Mismatch(served.Written[2], {{"id", 2}, {"result", nullptr}}), std::string());
     }
+
+    // `tervain --check` prints what the server publishes for the same text:
+    // each problem's line, kind and message, and its column as the screen
+    // shows the place the server names in UTF-16 units.
+    void checkPrintsWhatTheServerPublishes_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<int>("problems");
+        QTest::newRow("correct") << QStringList() << std::string("board(B) B.signals(S) S.vias(V) V.drill;\n") << 0;
+        QTest::newRow("misspelt members") << QStringList()
+                                          << std::string("board(B) {\n  B.signals(S) {\n    S.nme; S.vias(V) V.dril;\n"
+                                                         "  }\n  B.zzzz;\n}\n") << 3;
+        QTest::newRow("tabs, umlauts and emoji")
+            << QStringList()
+            << std::string("board(B) {\n\tB.signals(S) {\n\t\t/* \xC3\xA4\xF0\x9F\x98\x80 */ S.nme;\t S.vias.x;\n\t}\n}\n") << 2;
+        QTest::newRow("versions, Eagle 3") << QStringList{"--eagle3-only"}
+                                           << std::string("board(B) B.signals(S) {\n S.class.name;\n S.vias(V) "
+                                                          "V.diameter[LAYER_TOP];\n}\n") << 2;
+        QTest::newRow("versions, Eagle 4") << QStringList{"--eagle4-only"}
+                                           << std::string("board(B) B.signals(S) {\n S.vias(V) V.diameter;\n}\n") << 1;
+        QTest::newRow("loops and values mixed up")
+            << QStringList() << std::string("board(B) {\n B.signals.name;\n B.grid(G) { }\n B.name(N) { }\n}\n") << 3;
+        QTest::newRow("no line break at the end") << QStringList() << std::string("library(L) L.de") << 1;
+    }
+
+    void checkPrintsWhatTheServerPublishes()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(std::string, text);
+        QFETCH(int, problems);
+        const Served served = Serve(options, Messages({Initialize, Opening(text), Shutdown, Exit}));
+        QCOMPARE(served.Status, 0);
+        const Json* published = nullptr;
+        for (const Json& message : served.Written) {
+            if (message.value("method", "") == "textDocument/publishDiagnostics")
+                published = &message;
+        }
+        QVERIFY(published);
+        const QStringList lines = QString::fromStdString(text).split(u'\n');
+        QStringList expected;
+        for (const Json& diagnostic : published->at("params").at("diagnostics")) {
+            const int line = diagnostic.at("range").at("start").at("line").get<int>();
+            const int character = diagnostic.at("range").at("start").at("character").get<int>();
+            // QString counts in UTF-16 units, as the server does by default.
+            const QString before = lines.value(line).left(character);
+            int column = 0;
+            for (const char32_t c : before.toUcs4()) {
+                if (c == u'\t')
+                    column += 8 - column % 8;
+                else
+                    column += c >= 0x1F300 ? 2 : 1;
+            }
+            expected << QStringLiteral("<stdin>:%1:%2: %3: %4")
+                            .arg(line + 1)
+                            .arg(column + 1)
+                            .arg(diagnostic.at("severity") == 1 ? u"error" : u"warning")
+                            .arg(QString::fromStdString(diagnostic.at("message").get<std::string>()));
+        }
+        QCOMPARE(expected.size(), problems);
+        QProcess check;
+        check.start(QStringLiteral(TERVAIN_PROGRAM), QStringList{QStringLiteral("--check"), QStringLiteral("-")} + options);
+        check.write(text.data(), static_cast<qint64>(text.size()));
+        check.closeWriteChannel();
+        QVERIFY(check.waitForFinished(20000));
+        QStringList printed = QString::fromUtf8(check.readAllStandardOutput()).split(u'\n');
+        QCOMPARE(printed.takeLast(), QString());
+        QCOMPARE(printed, expected);
+        QCOMPARE(check.exitCode(), expected.filter(QStringLiteral(": error: ")).isEmpty() ? 0 : 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(LanguageServerTest)
