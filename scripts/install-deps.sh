@@ -13,7 +13,8 @@ packages=(
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     desktop-file-utils appstream lintian dpkg-dev file
     xdg-utils vim-nox
-    nlohmann-json3-dev neovim emacs-nox elpa-eglot
+    nlohmann-json3-dev neovim emacs-nox elpa-eglot elpa-lsp-mode
+    libkf5syntaxhighlighting-tools
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # `tervain --lsp` in editors no one here wrote, driven headless with the
-# lines docs/editors.md gives for them: Neovim 0.7 and Emacs with eglot
-# complete after "S.", show the path on hover and report a misspelled member.
+# lines docs/editors.md gives for them: Neovim 0.7 and Emacs with eglot and
+# with lsp-mode complete after "S.", show the path on hover and report a
+# misspelled member; in Emacs, completions chosen leave the line a user
+# expects.
 set -euo pipefail
 
 program=$1
@@ -24,7 +26,8 @@ block() { # heading
 }
 block "## Neovim 0.7" > init.lua
 block "## Emacs with eglot" > init.el
-[ -s init.lua ] && [ -s init.el ] || { echo "FAIL no Neovim or Emacs lines in $docs"; exit 1; }
+block "## Emacs with lsp-mode" > init-lsp.el
+[ -s init.lua ] && [ -s init.el ] && [ -s init-lsp.el ] || { echo "FAIL no Neovim or Emacs lines in $docs"; exit 1; }
 
 failures=0
 expect() { # editor output line: a whole line, or with "*" at either end a part of one
@@ -41,8 +44,9 @@ expect() { # editor output line: a whole line, or with "*" at either end a part 
 nvim_out=$(timeout 60 nvim --headless -n -u init.lua -c "luafile $here/editors/probe.lua" 2> "$work/nvim.log" || true)
 echo "--- Neovim"; echo "$nvim_out"
 expect Neovim "$nvim_out" "completion name | Field | string | inserts name"
-expect Neovim "$nvim_out" "completion vias | Method | UL_VIA | inserts vias(V) { }"
-expect Neovim "$nvim_out" "completion class | Struct | UL_CLASS | inserts class"
+# Neovim 0.7 takes no snippets: the loop goes in as its header alone.
+expect Neovim "$nvim_out" "completion vias | Method | UL_VIA | inserts vias(V)"
+expect Neovim "$nvim_out" "completion class | Struct | UL_CLASS  {E4 only} | inserts class"
 expect Neovim "$nvim_out" '*B.signals.vias.drill*'
 expect Neovim "$nvim_out" 'diagnostic 2:27 *'
 expect Neovim "$nvim_out" '*did you mean "drill"?'
@@ -71,9 +75,27 @@ expect Emacs "$emacs_out" "completion name"
 expect Emacs "$emacs_out" "completion vias"
 expect Emacs "$emacs_out" '*B.signals.vias.drill*'
 expect Emacs "$emacs_out" '*did you mean "drill"?'
+# Chosen as the user chooses: without yasnippet the loop is its header, the
+# name alone before "(V)" and in an expression, the whole name replaced.
+choices() { # editor output
+    expect "$1" "$2" 'chose vias:     S.vias(V)'
+    expect "$1" "$2" 'chose wires:     S.wires(V) { }'
+    expect "$1" "$2" 'chose name:     x = S.name;'
+    expect "$1" "$2" 'chose vias:     if (S.vias'
+}
+choices Emacs "$emacs_out"
+
+lsp_out=$(timeout 60 emacs --batch -l ./init-lsp.el -l "$here/editors/probe-lsp.el" 2> "$work/lsp-mode.log" || true)
+echo "--- Emacs with lsp-mode"; echo "$lsp_out"
+expect lsp-mode "$lsp_out" "completion name"
+expect lsp-mode "$lsp_out" "completion vias"
+expect lsp-mode "$lsp_out" '*B.signals.vias.drill*'
+expect lsp-mode "$lsp_out" '*did you mean "drill"?'
+choices lsp-mode "$lsp_out"
 
 if [ "$failures" -gt 0 ]; then
     echo "--- Neovim's log"; cat "$work/nvim.log"
     echo "--- Emacs's log"; cat "$work/emacs.log"
+    echo "--- lsp-mode's log"; cat "$work/lsp-mode.log"
     exit 1
 fi

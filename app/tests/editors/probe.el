@@ -1,10 +1,10 @@
 ;;; probe.el --- Emacs with eglot and the lines docs/editors.md gives for init.el
 ;; Opens PROBE_FILE (its first command starts eglot, as eglot-ensure waits
 ;; for one), completes at the end of its fourth line ("S.") through
-;; eglot's own completion-at-point, asks for hover on line 3's "drill", and
-;; prints what it got on standard output, one line each.
-(defun probe-say (format-string &rest arguments)
-  (princ (concat (replace-regexp-in-string "\n+" " " (apply #'format format-string arguments)) "\n")))
+;; eglot's own completion-at-point, asks for hover on line 3's "drill",
+;; chooses completions as the user does, and prints what it got on
+;; standard output, one line each.
+(load (expand-file-name "choose.el" (file-name-directory load-file-name)))
 
 (find-file (getenv "PROBE_FILE"))
 (run-hooks 'post-command-hook)
@@ -35,5 +35,6 @@
     (setq waited (1+ waited))))
 (dolist (diagnostic (flymake-diagnostics))
   (probe-say "diagnostic %s" (flymake-diagnostic-text diagnostic)))
+(probe-choices #'eglot-completion-at-point)
 (eglot-shutdown (eglot-current-server))
 (kill-emacs 0)
