@@ -6,7 +6,7 @@
 // - completion: after "X." (a name partly typed or not) the members
 //   "signals" (a loop) and "name" (a value) replacing the typed part;
 //   elsewhere the root statement "board";
-// - hover: the word under the offset, in bold;
+// - hover: the word under the offset, as code;
 // - diagnostics: an error on every word "dril", and under Eagle 3 only a
 //   warning on every word "E4member"; a word "vi" is an error too, but
 //   one being typed where the last edit ended;

@@ -51,7 +51,7 @@ Json ChangeAt(Json version, Json changes)
 
 Json Hovered(const std::string& word)
 {
-    return {{"contents", {{"value", "**" + word + "**"}}}};
+    return {{"contents", {{"value", "`" + word + "`"}}}};
 }
 
 Json PublishedAs(Json version, Json diagnostics)
