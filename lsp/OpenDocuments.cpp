@@ -6,13 +6,15 @@ namespace tervain::lsp {
 
 std::size_t EditEnd(std::string_view before, std::string_view after)
 {
-    std::size_t same = 0;
+    // Once per change over the whole text: kept to two plain comparisons.
     const std::size_t shorter = std::min(before.size(), after.size());
-    while (same < shorter && before[same] == after[same])
-        ++same;
-    std::size_t sameEnd = 0;
-    while (sameEnd < shorter - same && before[before.size() - 1 - sameEnd] == after[after.size() - 1 - sameEnd])
-        ++sameEnd;
+    const auto same = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shorter), after.begin()).first -
+        before.begin());
+    const auto sameEnd = static_cast<std::size_t>(
+        std::mismatch(before.rbegin(), before.rbegin() + static_cast<std::ptrdiff_t>(shorter - same), after.rbegin())
+            .first -
+        before.rbegin());
     return after.size() - sameEnd;
 }
 
