@@ -171,9 +171,11 @@ const Exchange Exchanges[] = {
     // is no problem yet.
     {"ANameBeingTypedIsNoProblemWhereItIsTyped",
      {Initialize(1), Opening("S.\nS.vi"), Change(2, {{{"range", Span(0, 2, 2)}, {"text", "vi"}}}),
-      Change(3, {{{"range", Span(1, 4, 4)}, {"text", ";"}}}), Change(4, {{{"text", "S.vi"}}})},
+      Request(2, "textDocument/hover", Where(0, 0)), Change(3, {{{"range", Span(1, 4, 4)}, {"text", ";"}}}),
+      Request(3, "textDocument/hover", Where(0, 0)), Change(4, {{{"text", "S.vi"}}})},
      {Result(1, Json::object()), Published({{{"range", Span(1, 2, 4)}}}), Published({{{"range", Span(1, 2, 4)}}}),
-      Published({{{"range", Span(0, 2, 4)}}, {{"range", Span(1, 2, 4)}}}), Published(Json::array())}},
+      Result(2, Json::object()), Published({{{"range", Span(0, 2, 4)}}, {{"range", Span(1, 2, 4)}}}),
+      Result(3, Json::object()), Published(Json::array())}},
     {"PlainTextWhenTheClientAsksForIt",
      {Initialize(1, {{"textDocument",
                       {{"hover", {{"contentFormat", {"plaintext", "markdown"}}}},
