@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 namespace tervain::lsp {
@@ -204,6 +205,9 @@ double UserSeconds()
 // sixteen.
 TEST(TextBuffer, PlacesOnALongLineCostTheirLine)
 {
+    // Times under memcheck tell of memcheck, not of the buffer.
+    if (std::getenv("TERVAIN_UNDER_MEMCHECK"))
+        GTEST_SKIP();
     const auto seconds = [](std::size_t times) {
         std::string line;
         while (line.size() < (times << 20))

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <functional>
 #include <string>
@@ -74,6 +75,9 @@ class ReadingTime : public ::testing::TestWithParam<Slow> {};
 
 TEST_P(ReadingTime, GrowsWithTheText)
 {
+    // Times under memcheck tell of memcheck, not of the reading.
+    if (std::getenv("TERVAIN_UNDER_MEMCHECK"))
+        GTEST_SKIP();
     const Slow& slow = GetParam();
     const double once = Seconds(slow.Text(1));
     const double fourTimes = Seconds(slow.Text(4));
