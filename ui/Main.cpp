@@ -52,6 +52,12 @@ QFont DesignFont(const QStringList& families, int pixelSize)
 const QStringList ComicSans{QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")};
 const QStringList CourierNew{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")};
 
+// The status panel's text before the first selection, as designed.
+QString InitialStatus()
+{
+    return QStringLiteral("ShowItem");
+}
+
 // What a copy key says with no row selected; the clipboard stays as it is.
 QString NothingToCopy()
 {
@@ -122,6 +128,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreatePanel();
     CreatePopupMenu();
     CreateBoxKeys();
+    NameStatusPanel();
     layout->addWidget(Panel1);
     layout->addWidget(TypeTree, 1);
     NameForScreenReaders(*TypeTree, *StatusBar1, *E3, *E4);
@@ -164,6 +171,7 @@ void TMainForm::CreateTypeTree()
     AddRootItems(roots);
 
     connect(TypeTree, &QTreeWidget::itemSelectionChanged, this, &TMainForm::TypeTreeChange);
+    connect(TypeTree, &QTreeWidget::currentItemChanged, this, &TMainForm::NameStatusPanel);
     connect(TypeTree, &QTreeWidget::itemExpanded, this, &TMainForm::TypeTreeExpanding);
     connect(TypeTree, &QTreeWidget::itemCollapsed, this, &TMainForm::TypeTreeCollapsing);
     connect(TypeTree, &QWidget::customContextMenuRequested, this, &TMainForm::ShowPopupMenu);
@@ -176,7 +184,7 @@ void TMainForm::CreateStatusBar()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(25);
     StatusBar1->setToolTip(QStringLiteral("left click copies content to clipboard"));
-    StatusPanel = new QLabel(QStringLiteral("ShowItem"), StatusBar1);
+    StatusPanel = new QLabel(InitialStatus(), StatusBar1);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     StatusPanel->setTextFormat(Qt::PlainText);
     // The bar's last panel reaches its right edge at any width, as on the
@@ -269,8 +277,24 @@ const TypeTreeItem* TMainForm::SelectedNode() const
 void TMainForm::TypeTreeChange()
 {
     StatusPanel->setText(QString::fromStdString(BuildItemPath(SelectedNode())));
+    NameStatusPanel();
     if (Navigation)
         Navigation->SelectionChanged();
+}
+
+// Until the first selection the panel shows its designed "ShowItem", which
+// means nothing read aloud: screen readers get the path of the row the
+// outline is on (the first, before any move). Afterwards they read the
+// panel's text.
+void TMainForm::NameStatusPanel()
+{
+    if (StatusPanel->text() != InitialStatus()) {
+        if (!StatusPanel->accessibleName().isEmpty())
+            StatusPanel->setAccessibleName(QString());
+        return;
+    }
+    QTreeWidgetItem* row = TypeTree->currentItem() ? TypeTree->currentItem() : TypeTree->topLevelItem(0);
+    StatusPanel->setAccessibleName(QString::fromStdString(BuildItemPath(AsTypeTreeItem(row))));
 }
 
 // Qt also opens childless items when asked to. Such an item has nothing to
@@ -390,14 +414,23 @@ void TMainForm::RevealFound(const FindIndex& index, std::uint32_t node)
 // the boxes, the deepest node still on it is revealed.
 std::optional<Place> TMainForm::RevealPlace(const Place& place)
 {
-    const QuietForScreenReaders quiet(*TypeTree);
-    TypeTree->setFocus();
-    TypeTreeReveal target(*TypeTree);
-    TreeNode* found = RevealNearest(target, place);
-    if (!found)
-        return std::nullopt;
-    TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found), QAbstractItemView::PositionAtCenter);
-    return LocationOf(*found);
+    // Landing where the user already is moves nothing a reader would hear
+    // of; the row is told again, as Home tells it where it does not move.
+    QTreeWidgetItem* const before = TypeTree->hasFocus() ? TypeTree->currentItem() : nullptr;
+    std::optional<Place> landed;
+    {
+        const QuietForScreenReaders quiet(*TypeTree);
+        TypeTree->setFocus();
+        TypeTreeReveal target(*TypeTree);
+        TreeNode* found = RevealNearest(target, place);
+        if (!found)
+            return std::nullopt;
+        TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found), QAbstractItemView::PositionAtCenter);
+        landed = LocationOf(*found);
+    }
+    if (before && TypeTree->currentItem() == before)
+        RepeatCurrentRow(*TypeTree);
+    return landed;
 }
 
 void TMainForm::OpenAt(VersionFilter boxes, const std::string& path)
@@ -435,8 +468,11 @@ void TMainForm::E4Click()
         E3->setChecked(false);
 }
 
+// The desktop's launcher takes seconds to report that it found no mail
+// program; meanwhile the user hears that one is on its way.
 void TMainForm::EmailClick()
 {
+    notice_->Say(QStringLiteral("Starting the mail program"));
     OpenMailLink(AuthorAddress(), this, [this] { ShowMailFailed(); });
 }
 

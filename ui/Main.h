@@ -99,6 +99,7 @@ private:
     std::optional<Place> RevealPlace(const Place& place);
     void ClickBoxesTo(VersionFilter boxes);
     void SayBoxes();
+    void NameStatusPanel();
 
     std::unique_ptr<FindIndexes> findIndexes_;
     std::unique_ptr<SpokenNotice> notice_;
