@@ -16,6 +16,20 @@ namespace {
 constexpr int AcceptBatch = 64;
 constexpr std::size_t ReadBatch = MaxRequestBytes + 1;
 
+// A socket listening at path, or none.
+Fd Listening(const std::string& path)
+{
+    Fd listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const sockaddr_un address = AddressOf(path);
+    if (!listening || ::bind(listening.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return {};
+    if (::listen(listening.Get(), 64) != 0) {
+        ::unlink(path.c_str());
+        return {};
+    }
+    return listening;
+}
+
 bool Send(int socket, std::string_view answer)
 {
     // A caller that has given up (or stopped reading) is not waited for.
@@ -50,18 +64,28 @@ RequestServer::Claim RequestServer::TryClaim(const SocketPlace& place)
         // The lock is ours, so the window that made this socket is gone.
         ::unlink(place.Socket.c_str());
     }
-    Fd listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    const sockaddr_un address = AddressOf(place.Socket);
-    if (!listening || ::bind(listening.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    Fd listening = Listening(place.Socket);
+    if (!listening)
         return Claim::Failed;
-    if (::listen(listening.Get(), 64) != 0) {
-        ::unlink(place.Socket.c_str());
-        return Claim::Failed;
-    }
     lock_ = std::move(lock);
     listening_ = std::move(listening);
     socketPath_ = place.Socket;
     return Claim::Serving;
+}
+
+bool RequestServer::NameGone() const
+{
+    struct stat status {};
+    return Serving() && ::lstat(socketPath_.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+void RequestServer::KeepName()
+{
+    if (!NameGone())
+        return;
+    // The lock is still ours, so no other window can have the name.
+    if (Fd listening = Listening(socketPath_))
+        listening_ = std::move(listening);
 }
 
 std::vector<int> RequestServer::Accept(Clock::time_point now)

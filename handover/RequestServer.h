@@ -53,6 +53,13 @@ public:
     // window which was killed left behind.
     Claim TryClaim(const SocketPlace& place);
     bool Serving() const { return static_cast<bool>(listening_); }
+    // Whether the socket's name is gone while serving (a cleaner of /tmp may
+    // remove it while the window runs); anything else found there is left
+    // alone.
+    bool NameGone() const;
+    // Binds the name again; the listening descriptor changes, so the caller
+    // stops watching the old one first.
+    void KeepName();
     int ListeningFd() const { return listening_.Get(); }
 
     // Accepts those waiting to connect (up to a batch, so a flood cannot keep

@@ -178,6 +178,35 @@ TEST_F(HandOverTest, TheNextWindowTakesOverASocketLeftByOneThatWasKilled)
     EXPECT_EQ(caller.get().How, Handed::Taken);
 }
 
+// A cleaner of /tmp removes the socket while the window runs: the window
+// binds its name again, and the next caller is served.
+TEST_F(HandOverTest, AWindowWhoseSocketWasRemovedBindsItsNameAgain)
+{
+    Window window;
+    ASSERT_EQ(window.Server.TryClaim(place), RequestServer::Claim::Serving);
+    EXPECT_FALSE(window.Server.NameGone());
+    ASSERT_EQ(::unlink(place.Socket.c_str()), 0);
+    EXPECT_TRUE(window.Server.NameGone());
+    window.Server.KeepName();
+    EXPECT_FALSE(window.Server.NameGone());
+    auto caller = Caller("B.name", place);
+    window.ServeUntil([&] { return Ready(caller); });
+    EXPECT_EQ(caller.get().How, Handed::Taken);
+    EXPECT_EQ(window.Taken, std::vector<std::string>{"B.name"});
+}
+
+// A FIFO at the lock's name (and no socket) would hold open() for good.
+TEST_F(HandOverTest, AFifoAtTheLocksNameIsNoLockAndIsNotWaitedOn)
+{
+    ASSERT_EQ(::mkfifo(place.Lock.c_str(), 0600), 0);
+    const auto start = Clock::now();
+    EXPECT_FALSE(LockIsHeld(place.Lock));
+    EXPECT_EQ(HandOver(To("B.name"), place).How, Handed::NoWindow);
+    Window window;
+    EXPECT_EQ(window.Server.TryClaim(place), RequestServer::Claim::Failed);
+    EXPECT_LT(Clock::now() - start, 500ms);
+}
+
 // Whoever holds the lock is alive: its socket is not taken from it, and a
 // caller waits for it to listen (or answer) until its time is up.
 TEST_F(HandOverTest, ASocketWhoseWindowHoldsTheLockIsNeverTakenFromIt)
