@@ -173,7 +173,7 @@ void InstanceServer::LockChanged()
 
 void InstanceServer::Accept()
 {
-    for (int client : server_.Accept()) {
+    for (int client : server_.Accept([this](Request request) { Take(std::move(request)); })) {
         auto notifier = Watching(client, this);
         connect(notifier.get(), &QSocketNotifier::activated, this, [this, client] { Read(client); });
         clients_.emplace(client, std::move(notifier));
@@ -215,9 +215,17 @@ void InstanceServer::ArmExpiry()
 
 void InstanceServer::Take(Request request)
 {
-    // Only the newest is kept: the user asked for it last.
+    // Only the newest is kept: the user asked for it last. It is served
+    // once this turn of the event loop is over, so that many requests in one
+    // turn cost the window one reveal.
     waiting_ = std::move(request);
-    ServeWaiting();
+    if (!serveQueued_) {
+        serveQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            serveQueued_ = false;
+            ServeWaiting();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void InstanceServer::ServeWaiting()

@@ -80,6 +80,7 @@ private:
     QTimer* retryClaim_;
     QTimer* keepName_;
     std::optional<Request> waiting_;
+    bool serveQueued_ = false;
 };
 
 } // namespace tervain

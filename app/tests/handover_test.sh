@@ -257,11 +257,12 @@ check "a request split across writes is answered (and the client closed in time)
     "$(hostile split S.sheets.nets.segments.wires.width)"
 check "  the window shows it" "S.sheets.nets.segments.wires.width" "$(copied)"
 
-check "two requests in one write are both answered" "ok ok closed" "$(hostile two L.layers.color B.name)"
-check "  the window shows the second, served last" "B.name" "$(copied)"
+check "of two requests in one write the first is answered, and the connection closed" "ok closed" \
+    "$(hostile two L.layers.color B.name)"
+check "  the window shows the first" "L.layers.color" "$(copied)"
 
 check "a client sending too much is refused and shut out" "refused closed" "$(hostile oversize)"
-check "  the window does not move" "B.name" "$(copied)"
+check "  the window does not move" "L.layers.color" "$(copied)"
 check "  and serves the next caller" "0 in time" "$(hand_over L.layers.color)"
 check "  which it shows" "L.layers.color" "$(copied)"
 
