@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "BackForward.h"
 #include "CodeText.h"
+#include "Design.h"
 #include "FindBox.h"
 #include "ItemPath.h"
 #include "MailLink.h"
@@ -40,18 +41,6 @@
 namespace tervain {
 namespace {
 
-// The second family stands in where the first is not installed.
-QFont DesignFont(const QStringList& families, int pixelSize)
-{
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-const QStringList ComicSans{QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")};
-const QStringList CourierNew{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")};
-
 // The status panel's text before the first selection, as designed.
 QString InitialStatus()
 {
@@ -64,19 +53,6 @@ QString NothingToCopy()
     return QStringLiteral("Nothing to copy: no row is selected");
 }
 
-const QColor Lime(0, 255, 0);
-const QColor Green(0, 128, 0);
-// Disabled text as the window was designed, not as the desktop theme has it:
-// the lime status text stays readable on it.
-const QColor GrayText(109, 109, 109);
-
-void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 QCheckBox* CreateVersionBox(QWidget* parent, const char* name, const QString& caption,
                             const QString& hint, int x)
 {
@@ -86,8 +62,8 @@ QCheckBox* CreateVersionBox(QWidget* parent, const char* name, const QString& ca
     box->setToolTip(hint);
     // Clicks still toggle; the keys stay with the tree.
     box->setFocusPolicy(Qt::NoFocus);
-    box->setFont(DesignFont(CourierNew, 13));
-    SetColor(box, QPalette::WindowText, Qt::black);
+    box->setFont(design::Font(design::CourierNew, 13));
+    design::SetColor(box, QPalette::WindowText, Qt::black);
     return box;
 }
 
@@ -113,9 +89,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tervain v1.0"));
-    setFont(DesignFont(ComicSans, 16));
-    SetColor(this, QPalette::Window, GrayText);
-    SetColor(this, QPalette::WindowText, Lime);
+    setFont(design::Font(design::ComicSans, 16));
+    design::SetColor(this, QPalette::Window, design::GrayText);
+    design::SetColor(this, QPalette::WindowText, design::Lime);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -153,10 +129,10 @@ void TMainForm::CreateTypeTree()
     TypeTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TypeTree->setSelectionMode(QAbstractItemView::SingleSelection);
     TypeTree->setUniformRowHeights(true);
-    TypeTree->setFont(DesignFont(CourierNew, 13));
-    SetColor(TypeTree, QPalette::Text, Green);
+    TypeTree->setFont(design::Font(design::CourierNew, 13));
+    design::SetColor(TypeTree, QPalette::Text, design::Green);
     // The fixed green was chosen for a white ground, whatever the theme.
-    SetColor(TypeTree, QPalette::Base, Qt::white);
+    design::SetColor(TypeTree, QPalette::Base, Qt::white);
     // The classic style draws the connecting lines and plus/minus buttons.
     if (QStyle* lines = QStyleFactory::create(QStringLiteral("Windows"))) {
         lines->setParent(TypeTree);
