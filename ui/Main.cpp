@@ -11,6 +11,7 @@
 #include "PathLookup.h"
 #include "RowRelations.h"
 #include "SpokenNotice.h"
+#include "StatusLine.h"
 #include "TreeActions.h"
 #include "TypeTreeItem.h"
 #include "TypeTreeView.h"
@@ -40,12 +41,6 @@
 
 namespace tervain {
 namespace {
-
-// The status panel's text before the first selection, as designed.
-QString InitialStatus()
-{
-    return QStringLiteral("ShowItem");
-}
 
 // What a copy key says with no row selected; the clipboard stays as it is.
 QString NothingToCopy()
@@ -156,22 +151,9 @@ void TMainForm::CreateTypeTree()
 
 void TMainForm::CreateStatusBar()
 {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(25);
-    StatusBar1->setToolTip(QStringLiteral("left click copies content to clipboard"));
-    StatusPanel = new QLabel(InitialStatus(), StatusBar1);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    StatusPanel->setTextFormat(Qt::PlainText);
-    // The bar's last panel reaches its right edge at any width, as on the
-    // platform the window was designed on; the panel's designed width (250)
-    // would only place panels to its right. A long path is cut at the edge
-    // rather than widening the window.
-    StatusPanel->setSizePolicy(QSizePolicy::Ignored, StatusPanel->sizePolicy().verticalPolicy());
-    // Clicks on the panel count as clicks on the bar.
-    StatusPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    StatusBar1->addWidget(StatusPanel, 1);
-    StatusBar1->installEventFilter(this);
+    StatusBar1 = new StatusLine(this);
+    StatusPanel = StatusBar1->Panel;
+    connect(StatusBar1, &StatusLine::Clicked, this, &TMainForm::StatusBar1Click);
     setStatusBar(StatusBar1);
 }
 
@@ -258,19 +240,11 @@ void TMainForm::TypeTreeChange()
         Navigation->SelectionChanged();
 }
 
-// Until the first selection the panel shows its designed "ShowItem", which
-// means nothing read aloud: screen readers get the path of the row the
-// outline is on (the first, before any move). Afterwards they read the
-// panel's text.
+// The row the outline is on: the first, before any move.
 void TMainForm::NameStatusPanel()
 {
-    if (StatusPanel->text() != InitialStatus()) {
-        if (!StatusPanel->accessibleName().isEmpty())
-            StatusPanel->setAccessibleName(QString());
-        return;
-    }
     QTreeWidgetItem* row = TypeTree->currentItem() ? TypeTree->currentItem() : TypeTree->topLevelItem(0);
-    StatusPanel->setAccessibleName(QString::fromStdString(BuildItemPath(AsTypeTreeItem(row))));
+    StatusBar1->NameForScreenReaders(QString::fromStdString(BuildItemPath(AsTypeTreeItem(row))));
 }
 
 // Qt also opens childless items when asked to. Such an item has nothing to
@@ -505,19 +479,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     }
     if ((watched == TypeTree || watched == TypeTree->viewport()) && event->type() == QEvent::ContextMenu)
         menuFromKeyboard_ = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
-    if (watched == StatusBar1) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            // Accepting the press makes the bar receive the matching release.
-            return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && StatusBar1->rect().contains(mouse->position().toPoint())) {
-                StatusBar1Click();
-                return true;
-            }
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

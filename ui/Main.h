@@ -4,6 +4,7 @@
 // middle, the path of the selected item in the status line below.
 
 #include "History.h"
+#include "StatusLine.h"
 #include "Outline.h"
 #include "TypeTreeView.h"
 
@@ -42,7 +43,7 @@ public:
     ~TMainForm() override;
 
     TTypeTree* TypeTree = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
+    StatusLine* StatusBar1 = nullptr;
     // The status bar's only panel.
     QLabel* StatusPanel = nullptr;
     QWidget* Panel1 = nullptr;
