@@ -247,48 +247,14 @@ void TMainForm::NameStatusPanel()
     StatusBar1->NameForScreenReaders(QString::fromStdString(BuildItemPath(AsTypeTreeItem(row))));
 }
 
-// Qt also opens childless items when asked to. Such an item has nothing to
-// open and stays closed; filling it would hang the fallback row beneath a
-// leaf.
 void TMainForm::TypeTreeExpanding(QTreeWidgetItem* item)
 {
-    // Qt tells of an opening once it has happened, and changing the rows of
-    // an open node makes the view lay out the whole tree at once. So the
-    // node is closed again quietly, filled, and quietly reopened, which only
-    // lays out its new rows.
-    SetExpandedQuietly(item, false);
-    TypeTreeItem* node = AsTypeTreeItem(item);
-    if (!node || node->childCount() == 0)
-        return;
-    FillNode(*node);
-    // A node that ends up without children is not open: it has nothing to show.
-    if (item->childCount() > 0)
-        SetExpandedQuietly(item, true);
-    TypeTree->GrowColumnFor(item);
-    AnnounceOpenState(*TypeTree, *item);
-}
-
-void TMainForm::FillNode(TypeTreeItem& node)
-{
-    const NoScrollToSelection steady(TypeTree);
-    PopulateNode(node, CurrentFilter());
-}
-
-void TMainForm::SetExpandedQuietly(QTreeWidgetItem* item, bool expanded)
-{
-    const QSignalBlocker quiet(TypeTree);
-    item->setExpanded(expanded);
+    OpenRow(*TypeTree, *item, CurrentFilter());
 }
 
 void TMainForm::TypeTreeCollapsing(QTreeWidgetItem* item)
 {
-    TypeTreeItem* node = AsTypeTreeItem(item);
-    if (node && node->childCount() > 0) {
-        const NoScrollToSelection steady(TypeTree);
-        ResetNode(*node);
-    }
-    TypeTree->FitColumnToRows();
-    AnnounceOpenState(*TypeTree, *item);
+    CloseRow(*TypeTree, *item);
 }
 
 void TMainForm::StatusBar1Click()
@@ -453,20 +419,7 @@ void TMainForm::ShowPopupMenu(const QPoint& viewportPos)
 
 void TMainForm::ExpandWholeSubtree()
 {
-    TypeTreeItem* top = AsTypeTreeItem(TypeTree->currentItem());
-    if (!top)
-        return;
-    const bool wasOpen = top->isExpanded();
-    {
-        const QuietForScreenReaders quiet(*TypeTree);
-        {
-            const NoScrollToSelection steady(TypeTree);
-            OpenWholeSubtree(*TypeTree, *top, CurrentFilter());
-        }
-        TypeTree->scrollToItem(TypeTree->currentItem());
-    }
-    if (!wasOpen)
-        AnnounceOpenState(*TypeTree, *top);
+    OpenWholeSubtreeOfCurrent(*TypeTree, CurrentFilter());
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)

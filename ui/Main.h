@@ -92,7 +92,6 @@ private:
     // What the '*' key does: opens every node below the current one.
     void ExpandWholeSubtree();
     const TypeTreeItem* SelectedNode() const;
-    void FillNode(TypeTreeItem& node);
     void ShowMailFailed();
     void RevealFound(const FindIndex& index, std::uint32_t node);
     const FindIndex& CurrentIndex();
@@ -106,7 +105,6 @@ private:
     std::unique_ptr<SpokenNotice> notice_;
     // The popup about to open was asked for from the keyboard.
     bool menuFromKeyboard_ = false;
-    void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
 };
 
 } // namespace tervain
