@@ -6,8 +6,7 @@
 #include "Design.h"
 #include "FindBox.h"
 #include "ItemPath.h"
-#include "MailLink.h"
-#include "MenuForScreenReaders.h"
+#include "PopupMenu.h"
 #include "PathLookup.h"
 #include "RowRelations.h"
 #include "SpokenNotice.h"
@@ -133,10 +132,6 @@ void TMainForm::CreateTypeTree()
         lines->setParent(TypeTree);
         TypeTree->setStyle(lines);
     }
-    TypeTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    TypeTree->viewport()->installEventFilter(this);
-    // The Menu key's request goes to the tree, Shift+F10's to its viewport.
-    TypeTree->installEventFilter(this);
 
     TypeTreeRoots roots(*TypeTree);
     AddRootItems(roots);
@@ -145,7 +140,6 @@ void TMainForm::CreateTypeTree()
     connect(TypeTree, &QTreeWidget::currentItemChanged, this, &TMainForm::NameStatusPanel);
     connect(TypeTree, &QTreeWidget::itemExpanded, this, &TMainForm::TypeTreeExpanding);
     connect(TypeTree, &QTreeWidget::itemCollapsed, this, &TMainForm::TypeTreeCollapsing);
-    connect(TypeTree, &QWidget::customContextMenuRequested, this, &TMainForm::ShowPopupMenu);
     connect(TypeTree, &TTypeTree::WholeSubtreeRequested, this, &TMainForm::ExpandWholeSubtree);
 }
 
@@ -194,31 +188,25 @@ void TMainForm::SayBoxes()
 
 void TMainForm::CreatePopupMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Autor = PopupMenu1->addAction(QStringLiteral("Author: ") + AuthorAddress());
-    Autor->setObjectName(QStringLiteral("Autor"));
-    Email = PopupMenu1->addAction(QStringLiteral("thanks for any comment...  (-> mailto)"));
-    Email->setObjectName(QStringLiteral("Email"));
-    connect(Email, &QAction::triggered, this, &TMainForm::EmailClick);
-
-    const TreeActions more = AddTreeActions(*PopupMenu1, *TypeTree, *this);
-    CopyPath = more.CopyPath;
-    CopyAsCode = more.CopyAsCode;
-    Find = more.Find;
-    connect(CopyPath, &QAction::triggered, this, &TMainForm::CopyPathClick);
-    connect(CopyAsCode, &QAction::triggered, this, &TMainForm::CopyAsCodeClick);
-    connect(Find, &QAction::triggered, this, &TMainForm::FindClick);
-
-    Navigation = new BackForward(
-        *PopupMenu1, *this, *TypeTree->viewport(),
-        [this]() -> std::optional<Place> {
-            const TypeTreeItem* selected = SelectedNode();
-            return selected ? std::optional<Place>(LocationOf(*selected)) : std::nullopt;
-        },
-        [this](const Place& place) { return RevealPlace(place); },
-        [this](const QString& text) { notice_->Say(text); });
-    MakeReadable(*PopupMenu1);
+    PopupMenu::Calls calls;
+    calls.CopyPath = [this] { CopyPathClick(); };
+    calls.CopyAsCode = [this] { CopyAsCodeClick(); };
+    calls.Find = [this] { FindClick(); };
+    calls.Email = [this] { EmailClick(); };
+    calls.Here = [this]() -> std::optional<Place> {
+        const TypeTreeItem* selected = SelectedNode();
+        return selected ? std::optional<Place>(LocationOf(*selected)) : std::nullopt;
+    };
+    calls.Reveal = [this](const Place& place) { return RevealPlace(place); };
+    calls.Say = [this](const QString& text) { notice_->Say(text); };
+    Popup = new PopupMenu(*this, *TypeTree, std::move(calls));
+    PopupMenu1 = Popup->Menu;
+    Autor = Popup->Autor;
+    Email = Popup->Email;
+    CopyPath = Popup->CopyPath;
+    CopyAsCode = Popup->CopyAsCode;
+    Find = Popup->Find;
+    Navigation = Popup->Navigation;
 }
 
 VersionFilter TMainForm::CurrentFilter() const
@@ -384,55 +372,14 @@ void TMainForm::E4Click()
         E3->setChecked(false);
 }
 
-// The desktop's launcher takes seconds to report that it found no mail
-// program; meanwhile the user hears that one is on its way.
 void TMainForm::EmailClick()
 {
-    notice_->Say(QStringLiteral("Starting the mail program"));
-    OpenMailLink(AuthorAddress(), this, [this] { ShowMailFailed(); });
-}
-
-// The desktop has no mail program for us: say where to write instead.
-void TMainForm::ShowMailFailed()
-{
-    auto* box = new QMessageBox(QMessageBox::Information, windowTitle(),
-                                QStringLiteral("No mail program could be started.\n"
-                                               "Please write to %1.")
-                                    .arg(AuthorAddress()),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("MailFailedBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
-void TMainForm::ShowPopupMenu(const QPoint& viewportPos)
-{
-    const QPoint click = TypeTree->viewport()->mapToGlobal(viewportPos);
-    PopupMenu1->popup(QPoint(click.x() - PopupMenu1->sizeHint().width() / 2, click.y()));
-    // From the keyboard the first item is active, as screen readers expect
-    // of a menu; set at once, it comes before the menu is known to them.
-    if (std::exchange(menuFromKeyboard_, false)) {
-        QMenu* menu = PopupMenu1;
-        QTimer::singleShot(0, menu, [menu] { menu->setActiveAction(menu->actions().constFirst()); });
-    }
+    Popup->SendMail();
 }
 
 void TMainForm::ExpandWholeSubtree()
 {
     OpenWholeSubtreeOfCurrent(*TypeTree, CurrentFilter());
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // A right click only opens the popup menu; it leaves the selection alone.
-    if (watched == TypeTree->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        return true;
-    }
-    if ((watched == TypeTree || watched == TypeTree->viewport()) && event->type() == QEvent::ContextMenu)
-        menuFromKeyboard_ = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace tervain

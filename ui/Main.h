@@ -26,6 +26,7 @@ class QTreeWidgetItem;
 namespace tervain {
 
 class BackForward;
+class PopupMenu;
 class FindBox;
 class FindIndex;
 class FindIndexes;
@@ -56,6 +57,8 @@ public:
     QAction* CopyAsCode = nullptr;
     QAction* Find = nullptr;
     BackForward* Navigation = nullptr;
+    // The popup menu with its items, the five above among them.
+    PopupMenu* Popup = nullptr;
     // Made at the first find, not before.
     FindBox* Finder = nullptr;
 
@@ -79,20 +82,15 @@ public slots:
     void CopyAsCodeClick();
     void FindClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void CreatePanel();
     void CreateTypeTree();
     void CreateStatusBar();
     void CreatePopupMenu();
     void CreateBoxKeys();
-    void ShowPopupMenu(const QPoint& viewportPos);
     // What the '*' key does: opens every node below the current one.
     void ExpandWholeSubtree();
     const TypeTreeItem* SelectedNode() const;
-    void ShowMailFailed();
     void RevealFound(const FindIndex& index, std::uint32_t node);
     const FindIndex& CurrentIndex();
     void MakeFinder();
@@ -103,8 +101,6 @@ private:
 
     std::unique_ptr<FindIndexes> findIndexes_;
     std::unique_ptr<SpokenNotice> notice_;
-    // The popup about to open was asked for from the keyboard.
-    bool menuFromKeyboard_ = false;
 };
 
 } // namespace tervain
