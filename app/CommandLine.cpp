@@ -206,7 +206,7 @@ Command CommandLine::Read(const QStringList& arguments)
         return Mistaken(QStringLiteral("QUERY is empty"));
     }
     if (!FitsARequest(command.Ask.Path)) {
-        return Mistaken(QStringLiteral("%1 '%2' must be one line of text without control characters, at most 64 KiB")
+        return Mistaken(QStringLiteral("%1 '%2' must be one line of text without control or format characters, at most 64 KiB")
                             .arg(what, Echoed(text)));
     }
     command.ForRunningWindow = command.What == Command::Action::Window && (!paths.isEmpty() || boxOptions > 0);

@@ -4,6 +4,7 @@
 #include "HandOver.h"
 #include "InstanceServer.h"
 #include "Main.h"
+#include "StandardStreams.h"
 #include "Terminal.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ void NameTheProgram()
 int main(int argc, char* argv[])
 {
     using namespace tervain;
+    OpenClosedStandardStreams();
     CommandLine commandLine;
     const Command command = commandLine.Read(ArgumentsOf(argc, argv));
     // The command line has been read in full, and Qt's own options are not

@@ -33,6 +33,22 @@ std::string Escaped(const char* text)
 
 } // namespace
 
+std::string DisplayName(const char* display)
+{
+    std::string name = display ? display : "";
+    // "unix:N" is the local display ":N" by another name.
+    if (name.starts_with("unix:"))
+        name.erase(0, 4);
+    // The screen (":N.S") is a part of the display, not another one.
+    const std::size_t colon = name.rfind(':');
+    if (colon != std::string::npos) {
+        const std::size_t dot = name.find('.', colon);
+        if (dot != std::string::npos)
+            name.erase(dot);
+    }
+    return name;
+}
+
 Surroundings OwnSurroundings()
 {
     return {std::getenv("XDG_RUNTIME_DIR"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")};
@@ -70,11 +86,13 @@ FoundPlace FindPlace(const Surroundings& surroundings)
         // checked, not trusted, whoever made it.
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
             return {std::nullopt, "cannot make " + folder + ": " + std::strerror(errno)};
-        if (std::string problem = NotPrivate(folder); !problem.empty())
-            return {std::nullopt, problem};
+        if (std::string problem = NotPrivate(folder); !problem.empty()) {
+            return {std::nullopt, problem + ", so it cannot hold the socket of a window serving paths "
+                                            "(set XDG_RUNTIME_DIR to a folder of yours alone, mode 0700)"};
+        }
     }
     const std::string socket =
-        folder + "/tervain." + Escaped(surroundings.Display) + "." + Escaped(surroundings.WaylandDisplay);
+        folder + "/tervain." + Escaped(DisplayName(surroundings.Display).c_str()) + "." + Escaped(surroundings.WaylandDisplay);
     if (socket.size() >= sizeof(sockaddr_un::sun_path))
         return {std::nullopt, socket + " is too long for the name of a socket"};
     return {SocketPlace{socket, socket + ".lock"}, {}};

@@ -31,6 +31,10 @@ struct Surroundings {
     std::string SharedTemporary = "/tmp";
 };
 
+// The display as one name, whichever way DISPLAY names it: ":0", ":0.0"
+// and "unix:0" are one display, so one socket.
+std::string DisplayName(const char* display);
+
 // The surroundings of this process.
 Surroundings OwnSurroundings();
 

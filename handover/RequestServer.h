@@ -53,17 +53,26 @@ public:
     // window which was killed left behind.
     Claim TryClaim(const SocketPlace& place);
     bool Serving() const { return static_cast<bool>(listening_); }
+    // Whether the socket's name is gone while serving (a cleaner of /tmp may
+    // remove it while the window runs); anything else found there is left
+    // alone.
+    bool NameGone() const;
+    // Binds the name again; the listening descriptor changes, so the caller
+    // stops watching the old one first.
+    void KeepName();
     int ListeningFd() const { return listening_.Get(); }
 
     // Accepts those waiting to connect (up to a batch, so a flood cannot keep
-    // the window from its other work); returns the new clients to watch.
+    // the window from its other work), answering and taking the request of
+    // each that has sent it already; returns the new clients to watch.
     // Someone of another user is shut out at once, anyone beyond the limit
     // told the window is busy.
-    std::vector<int> Accept(Clock::time_point now = Clock::now());
+    std::vector<int> Accept(const Take& take, Clock::time_point now = Clock::now());
 
-    // Reads what a client has sent and answers and takes each whole line.
-    // False: the client is done (it left, sent something else, or too
-    // much) and must be closed.
+    // Reads what a client has sent, and answers and takes its request once
+    // its line is whole: one request per connection. False: the client is
+    // done (answered, left, sent something else or too much) and must be
+    // closed.
     bool Read(int client, const Take& take);
     // Closes a client; the caller stops watching it first.
     void Close(int client);
@@ -79,6 +88,8 @@ private:
         Clock::time_point Deadline;
         std::string Received;
     };
+
+    bool ReadFrom(Client& client, std::vector<Request>& taken);
 
     Limits limits_;
     Fd lock_;

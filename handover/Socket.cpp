@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,17 @@ struct flock WholeFile(short type)
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     return lock;
+}
+
+// Opens the lock file without waiting on what may stand at its name (a
+// FIFO would hold open() until someone writes to it), and only as a file.
+Fd OpenLockFile(const std::string& path, int flags)
+{
+    Fd file(::open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat status {};
+    if (!file || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return file;
 }
 
 } // namespace
@@ -40,7 +52,7 @@ bool PeerIsThisUser(int socket)
 Fd TakeLock(const std::string& path, bool& heldByAnother)
 {
     heldByAnother = false;
-    Fd file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Fd file = OpenLockFile(path, O_RDWR | O_CREAT);
     if (!file)
         return {};
     struct flock lock = WholeFile(F_WRLCK);
@@ -53,7 +65,7 @@ Fd TakeLock(const std::string& path, bool& heldByAnother)
 
 bool LockIsHeld(const std::string& path)
 {
-    const Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd file = OpenLockFile(path, O_RDONLY);
     if (!file)
         return false;
     // Asking does not take it, so a window taking it now is not disturbed.

@@ -20,7 +20,8 @@ bool PeerIsThisUser(int socket);
 // The lock is held by a window serving the socket. It is an open file
 // description lock, so it goes with the window's process, however it ends.
 // None when it cannot be taken: `heldByAnother` tells whether that is
-// because a window holds it.
+// because a window holds it. Anything at the lock's name but a plain file
+// is no lock, and is never waited on.
 Fd TakeLock(const std::string& path, bool& heldByAnother);
 bool LockIsHeld(const std::string& path);
 

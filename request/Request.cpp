@@ -53,6 +53,25 @@ bool IsControl(char32_t c)
     return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F);
 }
 
+// Unicode's format characters (category Cf) and the line and paragraph
+// separators: shown, they turn text around (U+202E), hide it or break the
+// line, so a path that holds one is not what it looks like.
+bool IsFormatOrSeparator(char32_t c)
+{
+    struct Range {
+        char32_t First, Last;
+    };
+    static constexpr std::array<Range, 21> Ranges{{
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+        {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+        {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    }};
+    return std::any_of(Ranges.begin(), Ranges.end(), [c](Range r) { return c >= r.First && c <= r.Last; });
+}
+
 } // namespace
 
 bool operator==(const Request& a, const Request& b)
@@ -75,11 +94,33 @@ bool IsPlainText(std::string_view text)
                 return false;
             c = (c << 6) | (next & 0x3FU);
         }
-        if (c < Smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || IsControl(c))
+        if (c < Smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || IsControl(c) ||
+            IsFormatOrSeparator(c))
             return false;
         at += length;
     }
     return true;
+}
+
+std::string Shown(std::string_view text)
+{
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = SequenceLength(static_cast<unsigned char>(text[at]));
+        bool whole = length > 0 && length <= text.size() - at;
+        for (std::size_t i = 1; whole && i < length; ++i)
+            whole = (static_cast<unsigned char>(text[at + i]) & 0xC0U) == 0x80U;
+        // One mark for one character, or for one byte that is none.
+        if (!whole)
+            length = 1;
+        const std::string_view character = text.substr(at, length);
+        if (whole && IsPlainText(character))
+            shown += character == "\t" ? std::string_view(" ") : character;
+        else
+            shown += '?';
+        at += length;
+    }
+    return shown;
 }
 
 bool FitsARequest(std::string_view text)

@@ -31,9 +31,15 @@ inline constexpr std::string_view AnswerBusy = "busy\n";
 // Anything longer is refused unread.
 inline constexpr std::size_t MaxRequestBytes = 64 * 1024;
 
-// One line of text: valid UTF-8 without control characters. Tabs are allowed,
-// since the copied path of a few lists holds one.
+// One line of text: valid UTF-8 without control characters, format
+// characters (such as U+202E, which turns the rest of the text around) or
+// line and paragraph separators. Tabs are allowed, since the copied path of
+// a few lists holds one.
 bool IsPlainText(std::string_view text);
+
+// The text with each character IsPlainText refuses (and each byte that is
+// no UTF-8) shown as "?", and a tab as a blank: safe to print on a terminal.
+std::string Shown(std::string_view text);
 
 // A path or query that fits a request whatever its box setting.
 bool FitsARequest(std::string_view text);

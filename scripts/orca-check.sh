@@ -381,3 +381,15 @@ timed_step() {
 
 timed_step asterisk "$STAR_WAIT" '* (the current row is now "ROW")'
 timed_step Down "$ECHO_WAIT" 'Down (to "ROW")'
+
+echo
+echo "-- every place of the schematic in the find box (17,198 with both boxes clear)"
+step "Ctrl+F" ctrl+f
+type_slowly 'Type "S."' S.
+from=$(log_size)
+t0=$(clock)
+timeout 20 xdotool key Down
+settle || true
+report "$from" "Down (to the second result)"
+heard "$t0" "$from" "S.grid [UL_GRID], 2 of"
+step "Escape" Escape

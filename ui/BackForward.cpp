@@ -98,8 +98,26 @@ QAction* BackForward::ItemForKey(QObject* watched, QEvent* event) const
     return nullptr;
 }
 
+// Enter on a grayed item in the popup menu would do nothing at all, not
+// even close the menu; it says what the item's key says.
+QAction* BackForward::GrayedItemEntered(QObject* watched, QEvent* event) const
+{
+    if (event->type() != QEvent::KeyPress)
+        return nullptr;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space))
+        return nullptr;
+    QAction* active = menu->activeAction();
+    return (active == Back || active == Forward) && !active->isEnabled() ? active : nullptr;
+}
+
 bool BackForward::eventFilter(QObject* watched, QEvent* event)
 {
+    if (QAction* item = GrayedItemEntered(watched, event)) {
+        SayNowhere(item);
+        return true;
+    }
     // An enabled item's key never gets here: it is taken as its shortcut.
     if (QAction* item = ItemForKey(watched, event); item && !item->isEnabled()) {
         SayNowhere(item);

@@ -54,6 +54,8 @@ private:
     void UpdateItems();
     // The item for a key pressed in the window, if it is one of theirs.
     QAction* ItemForKey(QObject* watched, QEvent* event) const;
+    // Back or Forward, grayed, chosen with the keyboard in the menu.
+    QAction* GrayedItemEntered(QObject* watched, QEvent* event) const;
     void SayNowhere(const QAction* item);
 
     QWidget& window_;

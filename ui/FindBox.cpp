@@ -311,14 +311,14 @@ bool FindBox::MoveInResults(const QKeyEvent& key)
     default:
         return false;
     }
-    const int before = Results->CurrentRow();
     const bool moved = Results->Move(key.key());
-    // At an end of the list the result is told again: silence would sound
+    // The chosen result is told as a notice, the focus staying in the entry:
+    // pointing a reader's focus at a row of the list has it search the list
+    // for that row, at a cost that grows with the square of the count. At an
+    // end of the list the same result is told again: silence would sound
     // like a lost key.
-    if (moved && Results->CurrentRow() == before)
-        notice_->Say(Results->Spoken(before));
-    else if (moved)
-        Results->AnnounceChosenFrom(*Entry);
+    if (moved)
+        notice_->Say(Results->Spoken(Results->CurrentRow()));
     else if (listsKey)
         TellNothingToChoose();
     return moved || listsKey;

@@ -208,12 +208,4 @@ void ResultList::AnnounceCurrent(int row)
     QAccessible::updateAccessibility(&event);
 }
 
-void ResultList::AnnounceChosenFrom(QWidget& focus)
-{
-    QAccessibleInterface* cell = ChosenCell(CurrentRow());
-    QAccessibleInterface* from = QAccessible::queryAccessibleInterface(&focus);
-    if (cell && from)
-        SendActiveDescendantToAtSpi(*from, *cell, -1);
-}
-
 } // namespace tervain

@@ -81,12 +81,6 @@ public:
     // The row as screen readers read the chosen one: its text and its place
     // among the results ("S.classes.drill [int: u], 1 of 108").
     QString Spoken(int row) const;
-    // Tells screen readers that focus, the entry holding the keyboard,
-    // points at the chosen row, as a combo box's entry points at its list:
-    // they read the row and its place among the results as the focus, while
-    // typing still goes to the entry. For moves through the list only; a
-    // new search would have the first result read at every key.
-    void AnnounceChosenFrom(QWidget& focus);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

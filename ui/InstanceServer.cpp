@@ -17,6 +17,8 @@ namespace {
 // How often a window that is not serving looks at the lock, when the system
 // will not tell it of changes.
 constexpr int ClaimRetryMs = 1000;
+// How often a serving window makes sure its socket is still at its name.
+constexpr int KeepNameMs = 1000;
 // How often a waiting request checks whether the modal box has closed.
 constexpr int ServeRetryMs = 100;
 
@@ -48,7 +50,7 @@ void BringToFront(QWidget& window)
 
 InstanceServer::InstanceServer(Serve serve, RequestServer::Limits limits, QObject* parent)
     : QObject(parent), serve_(std::move(serve)), server_(limits), expiry_(new QTimer(this)),
-      retryServe_(new QTimer(this)), retryClaim_(new QTimer(this))
+      retryServe_(new QTimer(this)), retryClaim_(new QTimer(this)), keepName_(new QTimer(this))
 {
     expiry_->setSingleShot(true);
     connect(expiry_, &QTimer::timeout, this, &InstanceServer::DropExpired);
@@ -56,6 +58,25 @@ InstanceServer::InstanceServer(Serve serve, RequestServer::Limits limits, QObjec
     connect(retryServe_, &QTimer::timeout, this, &InstanceServer::ServeWaiting);
     retryClaim_->setInterval(ClaimRetryMs);
     connect(retryClaim_, &QTimer::timeout, this, &InstanceServer::LockChanged);
+    keepName_->setInterval(KeepNameMs);
+    connect(keepName_, &QTimer::timeout, this, &InstanceServer::KeepName);
+}
+
+// A socket removed while the window runs would send every later caller to
+// a window of its own, after its whole wait.
+void InstanceServer::KeepName()
+{
+    if (!server_.NameGone())
+        return;
+    listening_.reset();
+    server_.KeepName();
+    WatchListening();
+}
+
+void InstanceServer::WatchListening()
+{
+    listening_ = Watching(server_.ListeningFd(), this);
+    connect(listening_.get(), &QSocketNotifier::activated, this, &InstanceServer::Accept);
 }
 
 // The notifiers go before the descriptors they watch are closed.
@@ -94,7 +115,7 @@ void InstanceServer::Tell(const std::string& problem)
         return;
     told_ = true;
     std::fprintf(stderr, "tervain: %s; this window takes no requests from other tervain processes\n",
-                 problem.c_str());
+                 Shown(problem).c_str());
 }
 
 void InstanceServer::Claim()
@@ -108,8 +129,8 @@ void InstanceServer::Claim()
         watching_.reset();
         watch_.reset();
         retryClaim_->stop();
-        listening_ = Watching(server_.ListeningFd(), this);
-        connect(listening_.get(), &QSocketNotifier::activated, this, &InstanceServer::Accept);
+        WatchListening();
+        keepName_->start();
         break;
     case RequestServer::Claim::Held:
         WatchLock();
@@ -152,7 +173,7 @@ void InstanceServer::LockChanged()
 
 void InstanceServer::Accept()
 {
-    for (int client : server_.Accept()) {
+    for (int client : server_.Accept([this](Request request) { Take(std::move(request)); })) {
         auto notifier = Watching(client, this);
         connect(notifier.get(), &QSocketNotifier::activated, this, [this, client] { Read(client); });
         clients_.emplace(client, std::move(notifier));
@@ -194,9 +215,17 @@ void InstanceServer::ArmExpiry()
 
 void InstanceServer::Take(Request request)
 {
-    // Only the newest is kept: the user asked for it last.
+    // Only the newest is kept: the user asked for it last. It is served
+    // once this turn of the event loop is over, so that many requests in one
+    // turn cost the window one reveal.
     waiting_ = std::move(request);
-    ServeWaiting();
+    if (!serveQueued_) {
+        serveQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            serveQueued_ = false;
+            ServeWaiting();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void InstanceServer::ServeWaiting()

@@ -53,6 +53,8 @@ protected:
 private:
     void Claim();
     void WatchLock();
+    void WatchListening();
+    void KeepName();
     void LockChanged();
     void Accept();
     void Read(int client);
@@ -76,7 +78,9 @@ private:
     QTimer* expiry_;
     QTimer* retryServe_;
     QTimer* retryClaim_;
+    QTimer* keepName_;
     std::optional<Request> waiting_;
+    bool serveQueued_ = false;
 };
 
 } // namespace tervain

@@ -3,13 +3,14 @@
 #include "Accessibility.h"
 #include "BackForward.h"
 #include "CodeText.h"
+#include "Design.h"
 #include "FindBox.h"
 #include "ItemPath.h"
-#include "MailLink.h"
-#include "MenuForScreenReaders.h"
+#include "PopupMenu.h"
 #include "PathLookup.h"
 #include "RowRelations.h"
 #include "SpokenNotice.h"
+#include "StatusLine.h"
 #include "TreeActions.h"
 #include "TypeTreeItem.h"
 #include "TypeTreeView.h"
@@ -40,35 +41,10 @@
 namespace tervain {
 namespace {
 
-// The second family stands in where the first is not installed.
-QFont DesignFont(const QStringList& families, int pixelSize)
-{
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-const QStringList ComicSans{QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")};
-const QStringList CourierNew{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")};
-
 // What a copy key says with no row selected; the clipboard stays as it is.
 QString NothingToCopy()
 {
     return QStringLiteral("Nothing to copy: no row is selected");
-}
-
-const QColor Lime(0, 255, 0);
-const QColor Green(0, 128, 0);
-// Disabled text as the window was designed, not as the desktop theme has it:
-// the lime status text stays readable on it.
-const QColor GrayText(109, 109, 109);
-
-void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
 }
 
 QCheckBox* CreateVersionBox(QWidget* parent, const char* name, const QString& caption,
@@ -80,8 +56,8 @@ QCheckBox* CreateVersionBox(QWidget* parent, const char* name, const QString& ca
     box->setToolTip(hint);
     // Clicks still toggle; the keys stay with the tree.
     box->setFocusPolicy(Qt::NoFocus);
-    box->setFont(DesignFont(CourierNew, 13));
-    SetColor(box, QPalette::WindowText, Qt::black);
+    box->setFont(design::Font(design::CourierNew, 13));
+    design::SetColor(box, QPalette::WindowText, Qt::black);
     return box;
 }
 
@@ -107,9 +83,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tervain v1.0"));
-    setFont(DesignFont(ComicSans, 16));
-    SetColor(this, QPalette::Window, GrayText);
-    SetColor(this, QPalette::WindowText, Lime);
+    setFont(design::Font(design::ComicSans, 16));
+    design::SetColor(this, QPalette::Window, design::GrayText);
+    design::SetColor(this, QPalette::WindowText, design::Lime);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -122,6 +98,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CreatePanel();
     CreatePopupMenu();
     CreateBoxKeys();
+    NameStatusPanel();
     layout->addWidget(Panel1);
     layout->addWidget(TypeTree, 1);
     NameForScreenReaders(*TypeTree, *StatusBar1, *E3, *E4);
@@ -146,48 +123,31 @@ void TMainForm::CreateTypeTree()
     TypeTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TypeTree->setSelectionMode(QAbstractItemView::SingleSelection);
     TypeTree->setUniformRowHeights(true);
-    TypeTree->setFont(DesignFont(CourierNew, 13));
-    SetColor(TypeTree, QPalette::Text, Green);
+    TypeTree->setFont(design::Font(design::CourierNew, 13));
+    design::SetColor(TypeTree, QPalette::Text, design::Green);
     // The fixed green was chosen for a white ground, whatever the theme.
-    SetColor(TypeTree, QPalette::Base, Qt::white);
+    design::SetColor(TypeTree, QPalette::Base, Qt::white);
     // The classic style draws the connecting lines and plus/minus buttons.
     if (QStyle* lines = QStyleFactory::create(QStringLiteral("Windows"))) {
         lines->setParent(TypeTree);
         TypeTree->setStyle(lines);
     }
-    TypeTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    TypeTree->viewport()->installEventFilter(this);
-    // The Menu key's request goes to the tree, Shift+F10's to its viewport.
-    TypeTree->installEventFilter(this);
 
     TypeTreeRoots roots(*TypeTree);
     AddRootItems(roots);
 
     connect(TypeTree, &QTreeWidget::itemSelectionChanged, this, &TMainForm::TypeTreeChange);
+    connect(TypeTree, &QTreeWidget::currentItemChanged, this, &TMainForm::NameStatusPanel);
     connect(TypeTree, &QTreeWidget::itemExpanded, this, &TMainForm::TypeTreeExpanding);
     connect(TypeTree, &QTreeWidget::itemCollapsed, this, &TMainForm::TypeTreeCollapsing);
-    connect(TypeTree, &QWidget::customContextMenuRequested, this, &TMainForm::ShowPopupMenu);
     connect(TypeTree, &TTypeTree::WholeSubtreeRequested, this, &TMainForm::ExpandWholeSubtree);
 }
 
 void TMainForm::CreateStatusBar()
 {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(25);
-    StatusBar1->setToolTip(QStringLiteral("left click copies content to clipboard"));
-    StatusPanel = new QLabel(QStringLiteral("ShowItem"), StatusBar1);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    StatusPanel->setTextFormat(Qt::PlainText);
-    // The bar's last panel reaches its right edge at any width, as on the
-    // platform the window was designed on; the panel's designed width (250)
-    // would only place panels to its right. A long path is cut at the edge
-    // rather than widening the window.
-    StatusPanel->setSizePolicy(QSizePolicy::Ignored, StatusPanel->sizePolicy().verticalPolicy());
-    // Clicks on the panel count as clicks on the bar.
-    StatusPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    StatusBar1->addWidget(StatusPanel, 1);
-    StatusBar1->installEventFilter(this);
+    StatusBar1 = new StatusLine(this);
+    StatusPanel = StatusBar1->Panel;
+    connect(StatusBar1, &StatusLine::Clicked, this, &TMainForm::StatusBar1Click);
     setStatusBar(StatusBar1);
 }
 
@@ -228,31 +188,25 @@ void TMainForm::SayBoxes()
 
 void TMainForm::CreatePopupMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Autor = PopupMenu1->addAction(QStringLiteral("Author: ") + AuthorAddress());
-    Autor->setObjectName(QStringLiteral("Autor"));
-    Email = PopupMenu1->addAction(QStringLiteral("thanks for any comment...  (-> mailto)"));
-    Email->setObjectName(QStringLiteral("Email"));
-    connect(Email, &QAction::triggered, this, &TMainForm::EmailClick);
-
-    const TreeActions more = AddTreeActions(*PopupMenu1, *TypeTree, *this);
-    CopyPath = more.CopyPath;
-    CopyAsCode = more.CopyAsCode;
-    Find = more.Find;
-    connect(CopyPath, &QAction::triggered, this, &TMainForm::CopyPathClick);
-    connect(CopyAsCode, &QAction::triggered, this, &TMainForm::CopyAsCodeClick);
-    connect(Find, &QAction::triggered, this, &TMainForm::FindClick);
-
-    Navigation = new BackForward(
-        *PopupMenu1, *this, *TypeTree->viewport(),
-        [this]() -> std::optional<Place> {
-            const TypeTreeItem* selected = SelectedNode();
-            return selected ? std::optional<Place>(LocationOf(*selected)) : std::nullopt;
-        },
-        [this](const Place& place) { return RevealPlace(place); },
-        [this](const QString& text) { notice_->Say(text); });
-    MakeReadable(*PopupMenu1);
+    PopupMenu::Calls calls;
+    calls.CopyPath = [this] { CopyPathClick(); };
+    calls.CopyAsCode = [this] { CopyAsCodeClick(); };
+    calls.Find = [this] { FindClick(); };
+    calls.Email = [this] { EmailClick(); };
+    calls.Here = [this]() -> std::optional<Place> {
+        const TypeTreeItem* selected = SelectedNode();
+        return selected ? std::optional<Place>(LocationOf(*selected)) : std::nullopt;
+    };
+    calls.Reveal = [this](const Place& place) { return RevealPlace(place); };
+    calls.Say = [this](const QString& text) { notice_->Say(text); };
+    Popup = new PopupMenu(*this, *TypeTree, std::move(calls));
+    PopupMenu1 = Popup->Menu;
+    Autor = Popup->Autor;
+    Email = Popup->Email;
+    CopyPath = Popup->CopyPath;
+    CopyAsCode = Popup->CopyAsCode;
+    Find = Popup->Find;
+    Navigation = Popup->Navigation;
 }
 
 VersionFilter TMainForm::CurrentFilter() const
@@ -269,52 +223,26 @@ const TypeTreeItem* TMainForm::SelectedNode() const
 void TMainForm::TypeTreeChange()
 {
     StatusPanel->setText(QString::fromStdString(BuildItemPath(SelectedNode())));
+    NameStatusPanel();
     if (Navigation)
         Navigation->SelectionChanged();
 }
 
-// Qt also opens childless items when asked to. Such an item has nothing to
-// open and stays closed; filling it would hang the fallback row beneath a
-// leaf.
+// The row the outline is on: the first, before any move.
+void TMainForm::NameStatusPanel()
+{
+    QTreeWidgetItem* row = TypeTree->currentItem() ? TypeTree->currentItem() : TypeTree->topLevelItem(0);
+    StatusBar1->NameForScreenReaders(QString::fromStdString(BuildItemPath(AsTypeTreeItem(row))));
+}
+
 void TMainForm::TypeTreeExpanding(QTreeWidgetItem* item)
 {
-    // Qt tells of an opening once it has happened, and changing the rows of
-    // an open node makes the view lay out the whole tree at once. So the
-    // node is closed again quietly, filled, and quietly reopened, which only
-    // lays out its new rows.
-    SetExpandedQuietly(item, false);
-    TypeTreeItem* node = AsTypeTreeItem(item);
-    if (!node || node->childCount() == 0)
-        return;
-    FillNode(*node);
-    // A node that ends up without children is not open: it has nothing to show.
-    if (item->childCount() > 0)
-        SetExpandedQuietly(item, true);
-    TypeTree->GrowColumnFor(item);
-    AnnounceOpenState(*TypeTree, *item);
-}
-
-void TMainForm::FillNode(TypeTreeItem& node)
-{
-    const NoScrollToSelection steady(TypeTree);
-    PopulateNode(node, CurrentFilter());
-}
-
-void TMainForm::SetExpandedQuietly(QTreeWidgetItem* item, bool expanded)
-{
-    const QSignalBlocker quiet(TypeTree);
-    item->setExpanded(expanded);
+    OpenRow(*TypeTree, *item, CurrentFilter());
 }
 
 void TMainForm::TypeTreeCollapsing(QTreeWidgetItem* item)
 {
-    TypeTreeItem* node = AsTypeTreeItem(item);
-    if (node && node->childCount() > 0) {
-        const NoScrollToSelection steady(TypeTree);
-        ResetNode(*node);
-    }
-    TypeTree->FitColumnToRows();
-    AnnounceOpenState(*TypeTree, *item);
+    CloseRow(*TypeTree, *item);
 }
 
 void TMainForm::StatusBar1Click()
@@ -390,14 +318,23 @@ void TMainForm::RevealFound(const FindIndex& index, std::uint32_t node)
 // the boxes, the deepest node still on it is revealed.
 std::optional<Place> TMainForm::RevealPlace(const Place& place)
 {
-    const QuietForScreenReaders quiet(*TypeTree);
-    TypeTree->setFocus();
-    TypeTreeReveal target(*TypeTree);
-    TreeNode* found = RevealNearest(target, place);
-    if (!found)
-        return std::nullopt;
-    TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found), QAbstractItemView::PositionAtCenter);
-    return LocationOf(*found);
+    // Landing where the user already is moves nothing a reader would hear
+    // of; the row is told again, as Home tells it where it does not move.
+    QTreeWidgetItem* const before = TypeTree->hasFocus() ? TypeTree->currentItem() : nullptr;
+    std::optional<Place> landed;
+    {
+        const QuietForScreenReaders quiet(*TypeTree);
+        TypeTree->setFocus();
+        TypeTreeReveal target(*TypeTree);
+        TreeNode* found = RevealNearest(target, place);
+        if (!found)
+            return std::nullopt;
+        TypeTree->scrollToItem(static_cast<TypeTreeItem*>(found), QAbstractItemView::PositionAtCenter);
+        landed = LocationOf(*found);
+    }
+    if (before && TypeTree->currentItem() == before)
+        RepeatCurrentRow(*TypeTree);
+    return landed;
 }
 
 void TMainForm::OpenAt(VersionFilter boxes, const std::string& path)
@@ -437,76 +374,12 @@ void TMainForm::E4Click()
 
 void TMainForm::EmailClick()
 {
-    OpenMailLink(AuthorAddress(), this, [this] { ShowMailFailed(); });
-}
-
-// The desktop has no mail program for us: say where to write instead.
-void TMainForm::ShowMailFailed()
-{
-    auto* box = new QMessageBox(QMessageBox::Information, windowTitle(),
-                                QStringLiteral("No mail program could be started.\n"
-                                               "Please write to %1.")
-                                    .arg(AuthorAddress()),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("MailFailedBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
-void TMainForm::ShowPopupMenu(const QPoint& viewportPos)
-{
-    const QPoint click = TypeTree->viewport()->mapToGlobal(viewportPos);
-    PopupMenu1->popup(QPoint(click.x() - PopupMenu1->sizeHint().width() / 2, click.y()));
-    // From the keyboard the first item is active, as screen readers expect
-    // of a menu; set at once, it comes before the menu is known to them.
-    if (std::exchange(menuFromKeyboard_, false)) {
-        QMenu* menu = PopupMenu1;
-        QTimer::singleShot(0, menu, [menu] { menu->setActiveAction(menu->actions().constFirst()); });
-    }
+    Popup->SendMail();
 }
 
 void TMainForm::ExpandWholeSubtree()
 {
-    TypeTreeItem* top = AsTypeTreeItem(TypeTree->currentItem());
-    if (!top)
-        return;
-    const bool wasOpen = top->isExpanded();
-    {
-        const QuietForScreenReaders quiet(*TypeTree);
-        {
-            const NoScrollToSelection steady(TypeTree);
-            OpenWholeSubtree(*TypeTree, *top, CurrentFilter());
-        }
-        TypeTree->scrollToItem(TypeTree->currentItem());
-    }
-    if (!wasOpen)
-        AnnounceOpenState(*TypeTree, *top);
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // A right click only opens the popup menu; it leaves the selection alone.
-    if (watched == TypeTree->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        return true;
-    }
-    if ((watched == TypeTree || watched == TypeTree->viewport()) && event->type() == QEvent::ContextMenu)
-        menuFromKeyboard_ = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
-    if (watched == StatusBar1) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            // Accepting the press makes the bar receive the matching release.
-            return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && StatusBar1->rect().contains(mouse->position().toPoint())) {
-                StatusBar1Click();
-                return true;
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    OpenWholeSubtreeOfCurrent(*TypeTree, CurrentFilter());
 }
 
 } // namespace tervain

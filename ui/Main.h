@@ -4,6 +4,7 @@
 // middle, the path of the selected item in the status line below.
 
 #include "History.h"
+#include "StatusLine.h"
 #include "Outline.h"
 #include "TypeTreeView.h"
 
@@ -25,6 +26,7 @@ class QTreeWidgetItem;
 namespace tervain {
 
 class BackForward;
+class PopupMenu;
 class FindBox;
 class FindIndex;
 class FindIndexes;
@@ -42,7 +44,7 @@ public:
     ~TMainForm() override;
 
     TTypeTree* TypeTree = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
+    StatusLine* StatusBar1 = nullptr;
     // The status bar's only panel.
     QLabel* StatusPanel = nullptr;
     QWidget* Panel1 = nullptr;
@@ -55,6 +57,8 @@ public:
     QAction* CopyAsCode = nullptr;
     QAction* Find = nullptr;
     BackForward* Navigation = nullptr;
+    // The popup menu with its items, the five above among them.
+    PopupMenu* Popup = nullptr;
     // Made at the first find, not before.
     FindBox* Finder = nullptr;
 
@@ -78,33 +82,25 @@ public slots:
     void CopyAsCodeClick();
     void FindClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void CreatePanel();
     void CreateTypeTree();
     void CreateStatusBar();
     void CreatePopupMenu();
     void CreateBoxKeys();
-    void ShowPopupMenu(const QPoint& viewportPos);
     // What the '*' key does: opens every node below the current one.
     void ExpandWholeSubtree();
     const TypeTreeItem* SelectedNode() const;
-    void FillNode(TypeTreeItem& node);
-    void ShowMailFailed();
     void RevealFound(const FindIndex& index, std::uint32_t node);
     const FindIndex& CurrentIndex();
     void MakeFinder();
     std::optional<Place> RevealPlace(const Place& place);
     void ClickBoxesTo(VersionFilter boxes);
     void SayBoxes();
+    void NameStatusPanel();
 
     std::unique_ptr<FindIndexes> findIndexes_;
     std::unique_ptr<SpokenNotice> notice_;
-    // The popup about to open was asked for from the keyboard.
-    bool menuFromKeyboard_ = false;
-    void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
 };
 
 } // namespace tervain

@@ -208,6 +208,12 @@ void TTypeTree::keyPressEvent(QKeyEvent* event)
     // focus all along; Home making it current is no news to a reader either.
     if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && (!current || currentItem() == current))
         RepeatCurrentRow(*this);
+    // Up on the first row and Down on the last go nowhere either: the row
+    // is told again, as the find box's list tells its result again.
+    const bool upOrDown = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+                          || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if (upOrDown && modifiers == Qt::NoModifier && current && currentItem() == current)
+        RepeatCurrentRow(*this);
 }
 
 // Once a node is selected the outline always has one: a click beside the

@@ -1,5 +1,6 @@
 #include "WholeSubtree.h"
 
+#include "Accessibility.h"
 #include "TypeTreeItem.h"
 #include "TypeTreeView.h"
 
@@ -140,6 +141,66 @@ void OpenWholeSubtree(TTypeTree& tree, TypeTreeItem& top, VersionFilter filter)
     tree.GrowColumnTo(widest.Widest());
     if (last)
         last->Select();
+}
+
+namespace {
+
+void SetExpandedQuietly(QTreeWidget& tree, QTreeWidgetItem& item, bool expanded)
+{
+    const QSignalBlocker quiet(&tree);
+    item.setExpanded(expanded);
+}
+
+} // namespace
+
+// Qt tells of an opening once it has happened, and changing the rows of an
+// open node makes the view lay out the whole tree at once. So the node is
+// closed again quietly, filled, and quietly reopened, which only lays out
+// its new rows.
+void OpenRow(TTypeTree& tree, QTreeWidgetItem& item, VersionFilter filter)
+{
+    SetExpandedQuietly(tree, item, false);
+    TypeTreeItem* node = AsTypeTreeItem(&item);
+    if (!node || node->childCount() == 0)
+        return;
+    {
+        const NoScrollToSelection steady(&tree);
+        PopulateNode(*node, filter);
+    }
+    // A node that ends up without children is not open: it has nothing to show.
+    if (item.childCount() > 0)
+        SetExpandedQuietly(tree, item, true);
+    tree.GrowColumnFor(&item);
+    AnnounceOpenState(tree, item);
+}
+
+void CloseRow(TTypeTree& tree, QTreeWidgetItem& item)
+{
+    TypeTreeItem* node = AsTypeTreeItem(&item);
+    if (node && node->childCount() > 0) {
+        const NoScrollToSelection steady(&tree);
+        ResetNode(*node);
+    }
+    tree.FitColumnToRows();
+    AnnounceOpenState(tree, item);
+}
+
+void OpenWholeSubtreeOfCurrent(TTypeTree& tree, VersionFilter filter)
+{
+    TypeTreeItem* top = AsTypeTreeItem(tree.currentItem());
+    if (!top)
+        return;
+    const bool wasOpen = top->isExpanded();
+    {
+        const QuietForScreenReaders quiet(tree);
+        {
+            const NoScrollToSelection steady(&tree);
+            OpenWholeSubtree(tree, *top, filter);
+        }
+        tree.scrollToItem(tree.currentItem());
+    }
+    if (!wasOpen)
+        AnnounceOpenState(tree, *top);
 }
 
 } // namespace tervain

@@ -160,8 +160,6 @@ private slots:
             "did you mean one of these?\n"
             "  B.signals.vias.drill [int: u]\n", 2, true);
         row("code of a root's line", {"--code", "board(B)"}, "board(B) {\n}\n", "", 0);
-        row("a format character in a path is not echoed", {"--code", "B.\u202edrill"}, "",
-            "tervain: no member 'B.?drill'\n", 2, true);
 
         row("find magenta", {"--find", "magenta"},
             "L.layers.color [5 -> Magenta]\n"
@@ -250,7 +248,13 @@ private slots:
         row("lsp and a path", {"--lsp", "B."}, "", "tervain: --lsp takes no PATH, --code, --find or --check\n" + Hint, 2);
         row("lsp and code", {"--code", "B.", "--lsp"}, "", "tervain: --lsp takes no PATH, --code, --find or --check\n" + Hint, 2);
         row("two paths", {"B.", "L.\x1b]2;x\x07"}, "", "tervain: unexpected argument 'L.?]2;x?'\n" + Hint, 2);
-        const QString plainLine = " must be one line of text without control characters, at most 64 KiB\n";
+        const QString plainLine = " must be one line of text without control or format characters, at most 64 KiB\n";
+        // Shown, a format character would turn the path around in the find box.
+        row("a format character in a path", {"--code", "B.\u202edrill"}, "",
+            "tervain: PATH 'B.?drill'" + plainLine + Hint, 2);
+        row("a format character in a link", {"tervain:%E2%80%AEllird"}, "",
+            "tervain: PATH '?llird'" + plainLine + Hint, 2);
+        row("a line separator in a query", {"--find", "a\u2028b"}, "", "tervain: QUERY 'a?b'" + plainLine + Hint, 2);
         row("a control character in a path", {"--code", "B.\x1b[2J"}, "",
             "tervain: PATH 'B.?[2J'" + plainLine + Hint, 2);
         row("a control character in a link", {"tervain:B.%1b%5b2J"}, "",

@@ -13,7 +13,7 @@ source=$(cd "$here/../.." && pwd)
 source "$source/ui/tests/own_x_server.sh"
 logs+=("first window:window.log" "window after the kill:window2.log" "plain window:window3.log"
       "window of the stopped window's caller:window4.log" "window beside a folder:window5.log"
-      "window of another user:window6.log" "caller:client.err")
+      "window of another user:window6.log" "window beside a FIFO:window7.log" "caller:client.err")
 
 source "$source/ui/tests/checks.sh"
 
@@ -139,6 +139,7 @@ hostile() { /usr/bin/python3 "$work/hostile.py" "$socket" "$@" 2>&1; }
 until_connected() { for _ in $(seq 100); do grep -q connected "$1" && break; sleep 0.05; done; }
 
 open_window window.log
+first_window=$window first_window_pid=$window_pid
 check "the status line before any request" "ShowItem" "$(copied)"
 check "tervain PATH hands the path to the running window and ends" "0 in time" \
     "$(hand_over B.signals.vias.drill)"
@@ -156,6 +157,56 @@ check "the find box showed it, Enter reveals the first result" "L.layers.color" 
 check "a box option with the path" "0 in time" "$(hand_over --eagle3-only B.signals.vias.diameter)"
 sleep 0.3
 check "the boxes were clicked before the reveal" "B.signals.vias.diameter" "$(copied)"
+
+# Closed standard descriptors get /dev/null, so nothing the program opens
+# takes their numbers (the display's connection would get the messages).
+closed() { # what `tervain ARGS` with standard error and output closed ends with, and how soon
+    local start status=0
+    start=$(date +%s%N)
+    timeout 5 tervain "$@" 2>&- >&- || status=$?
+    local took=$((($(date +%s%N) - start) / 1000000))
+    [ "$took" -lt 1000 ] && echo "$status in time" || echo "$status after $took ms"
+}
+check "with standard error and output closed, tervain PATH still hands over" "0 in time" \
+    "$(closed --eagle4-only B.name)"
+sleep 0.3
+check "  the window shows it" "B.name" "$(copied)"
+check "with standard input closed too" "0 in time" "$(closed L.layers.color <&-)"
+sleep 0.3
+check "  the window shows it" "L.layers.color" "$(copied)"
+check "--find with standard output closed ends as with it thrown away" "0 in time" "$(closed --find drill)"
+check "  and says nothing on standard error" "" "$(tervain --find drill 2>&1 >&- || true)"
+check "no window opened meanwhile" "1" "$(windows)"
+
+# One display by every name it has: one window serves them all.
+for name in "$DISPLAY.0" "unix$DISPLAY"; do
+    check "DISPLAY=$name hands over to the window of $DISPLAY" "0 in time" \
+        "$(DISPLAY=$name hand_over S.name)"
+done
+check "  no second window" "1" "$(windows)"
+
+# A cleaner of /tmp removes the socket: within a second the window is at
+# its name again.
+rm "$socket"
+sleep 1.5
+check "the socket removed, the window binds its name again" "socket" "$([ -S "$socket" ] && echo socket)"
+check "  and serves the next caller" "0 in time" "$(hand_over B.signals.vias.drill)"
+sleep 0.3
+check "  which it shows" "B.signals.vias.drill" "$(copied)"
+check "  no second window" "1" "$(windows)"
+
+# A FIFO at the lock's name, no socket: the caller opens a window of its own
+# rather than waiting on it for good.
+mkdir -m 700 "$work/runtime3"
+mkfifo "$work/runtime3/tervain.${DISPLAY//:/%3A}..lock"
+start=$(date +%s%N)
+XDG_RUNTIME_DIR="$work/runtime3" open_window window7.log B.name
+took=$((($(date +%s%N) - start) / 1000000))
+check "a FIFO at the lock's name: a window opens at the path" "B.name" "$(copied)"
+check "  without waiting on it" "in time" "$([ "$took" -lt 8000 ] && echo "in time" || echo "$took ms")"
+kill "$window_pid"
+wait "$window_pid" 2> /dev/null || true
+window=$first_window window_pid=$first_window_pid
 
 # Clients that send garbage, half a request or nothing, and stay.
 /usr/bin/python3 - "$socket" > "$work/garbage.log" 2>&1 <<'PY' &
@@ -206,11 +257,12 @@ check "a request split across writes is answered (and the client closed in time)
     "$(hostile split S.sheets.nets.segments.wires.width)"
 check "  the window shows it" "S.sheets.nets.segments.wires.width" "$(copied)"
 
-check "two requests in one write are both answered" "ok ok closed" "$(hostile two L.layers.color B.name)"
-check "  the window shows the second, served last" "B.name" "$(copied)"
+check "of two requests in one write the first is answered, and the connection closed" "ok closed" \
+    "$(hostile two L.layers.color B.name)"
+check "  the window shows the first" "L.layers.color" "$(copied)"
 
 check "a client sending too much is refused and shut out" "refused closed" "$(hostile oversize)"
-check "  the window does not move" "B.name" "$(copied)"
+check "  the window does not move" "L.layers.color" "$(copied)"
 check "  and serves the next caller" "0 in time" "$(hand_over L.layers.color)"
 check "  which it shows" "L.layers.color" "$(copied)"
 
@@ -358,7 +410,7 @@ PY
     check "a folder of ours made by another user: the window opens at the path itself" \
         "B.signals.vias.drill" "$(copied)"
     check "  saying why it takes no requests" \
-        "tervain: $squat belongs to another user; this window takes no requests from other tervain processes" \
+        "tervain: $squat belongs to another user, so it cannot hold the socket of a window serving paths (set XDG_RUNTIME_DIR to a folder of yours alone, mode 0700); this window takes no requests from other tervain processes" \
         "$(grep '^tervain:' "$work/window6.log")"
     wait "$squatter" || true
     check "  the other user's socket got nothing" "b''" "$(cat "$work/squatted")"

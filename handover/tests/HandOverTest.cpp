@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <set>
@@ -56,7 +57,7 @@ struct Window {
             watched.push_back({client, POLLIN, 0});
         ::poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
         if (watched[0].revents != 0) {
-            for (int client : Server.Accept())
+            for (int client : Server.Accept([this](Request request) { Taken.push_back(request.Path); }))
                 Clients.insert(client);
         }
         for (std::size_t i = 1; i < watched.size(); ++i) {
@@ -103,11 +104,6 @@ Fd Connected(const std::string& socket)
     if (::connect(client.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return {};
     return client;
-}
-
-void Send(const Fd& client, std::string_view bytes)
-{
-    ASSERT_EQ(::send(client.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
 }
 
 // What the window has answered so far, and whether it has closed.
@@ -178,6 +174,35 @@ TEST_F(HandOverTest, TheNextWindowTakesOverASocketLeftByOneThatWasKilled)
     EXPECT_EQ(caller.get().How, Handed::Taken);
 }
 
+// A cleaner of /tmp removes the socket while the window runs: the window
+// binds its name again, and the next caller is served.
+TEST_F(HandOverTest, AWindowWhoseSocketWasRemovedBindsItsNameAgain)
+{
+    Window window;
+    ASSERT_EQ(window.Server.TryClaim(place), RequestServer::Claim::Serving);
+    EXPECT_FALSE(window.Server.NameGone());
+    ASSERT_EQ(::unlink(place.Socket.c_str()), 0);
+    EXPECT_TRUE(window.Server.NameGone());
+    window.Server.KeepName();
+    EXPECT_FALSE(window.Server.NameGone());
+    auto caller = Caller("B.name", place);
+    window.ServeUntil([&] { return Ready(caller); });
+    EXPECT_EQ(caller.get().How, Handed::Taken);
+    EXPECT_EQ(window.Taken, std::vector<std::string>{"B.name"});
+}
+
+// A FIFO at the lock's name (and no socket) would hold open() for good.
+TEST_F(HandOverTest, AFifoAtTheLocksNameIsNoLockAndIsNotWaitedOn)
+{
+    ASSERT_EQ(::mkfifo(place.Lock.c_str(), 0600), 0);
+    const auto start = Clock::now();
+    EXPECT_FALSE(LockIsHeld(place.Lock));
+    EXPECT_EQ(HandOver(To("B.name"), place).How, Handed::NoWindow);
+    Window window;
+    EXPECT_EQ(window.Server.TryClaim(place), RequestServer::Claim::Failed);
+    EXPECT_LT(Clock::now() - start, 500ms);
+}
+
 // Whoever holds the lock is alive: its socket is not taken from it, and a
 // caller waits for it to listen (or answer) until its time is up.
 TEST_F(HandOverTest, ASocketWhoseWindowHoldsTheLockIsNeverTakenFromIt)
@@ -231,7 +256,9 @@ TEST_F(HandOverTest, AWindowThatDoesNotAnswerInTimeDoesNotTakeTheRequestLater)
     EXPECT_EQ(window.Server.ClientCount(), 0U);
 }
 
-TEST_F(HandOverTest, ClientsHoldingEveryPlaceDelayTheCallerButDoNotLoseIt)
+// A caller's request is there as it is accepted: it is served then, needing
+// none of the places the idle clients hold until their time is up.
+TEST_F(HandOverTest, ClientsHoldingEveryPlaceDoNotDelayTheCaller)
 {
     Window window({2, 300ms});
     ASSERT_EQ(window.Server.TryClaim(place), RequestServer::Claim::Serving);
@@ -241,8 +268,9 @@ TEST_F(HandOverTest, ClientsHoldingEveryPlaceDelayTheCallerButDoNotLoseIt)
     auto caller = Caller("B.name", place);
     window.ServeUntil([&] { return Ready(caller); });
     EXPECT_EQ(caller.get().How, Handed::Taken);
-    EXPECT_GE(Clock::now() - start, 200ms);
+    EXPECT_LT(Clock::now() - start, 200ms);
     EXPECT_EQ(window.Taken, std::vector<std::string>{"B.name"});
+    window.ServeFor(400ms);
     EXPECT_TRUE(Hear(idle1).Closed);
     EXPECT_TRUE(Hear(idle2).Closed);
 }
@@ -272,6 +300,35 @@ TEST_F(HandOverTest, ABurstOfClientsIsToldTheWindowIsBusyAndNeverHeldBeyondTheLi
     EXPECT_EQ(caller.get().How, Handed::Taken);
 }
 
+// Idle clients that hold every place and come back at once whenever they
+// are dropped cannot keep a caller out: it sends its request as it
+// connects, and is served then.
+TEST_F(HandOverTest, IdleClientsComingBackAtOnceDoNotKeepCallersOut)
+{
+    Window window({16, 100ms});
+    ASSERT_EQ(window.Server.TryClaim(place), RequestServer::Claim::Serving);
+    std::atomic<bool> stop = false;
+    std::thread idle([&] {
+        std::vector<Fd> held(16);
+        while (!stop) {
+            for (Fd& client : held) {
+                if (!client || Hear(client).Closed)
+                    client = Connected(place.Socket);
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    int taken = 0;
+    for (int i = 0; i < 10; ++i) {
+        auto caller = Caller("B.name", place);
+        window.ServeUntil([&] { return Ready(caller); });
+        taken += caller.get().How == Handed::Taken;
+    }
+    stop = true;
+    idle.join();
+    EXPECT_EQ(taken, 10);
+}
+
 // What a client sends, and what it hears and the window takes.
 struct Sending {
     const char* Name;
@@ -288,7 +345,7 @@ void PrintTo(const Sending& sending, std::ostream* out)
 
 class Clients : public HandOverTest, public testing::WithParamInterface<Sending> {};
 
-TEST_P(Clients, AreAnsweredForEachLine)
+TEST_P(Clients, AreAnsweredOnce)
 {
     const Sending& sending = GetParam();
     Window window({16, 300ms});
@@ -296,7 +353,9 @@ TEST_P(Clients, AreAnsweredForEachLine)
     const Fd client = Connected(place.Socket);
     ASSERT_TRUE(client);
     for (const std::string& bytes : sending.Writes) {
-        Send(client, bytes);
+        // A window done with the client after its first request may have
+        // closed the connection before a later write.
+        [[maybe_unused]] const ssize_t sent = ::send(client.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         window.ServeFor(50ms);
     }
     window.ServeFor(100ms);
@@ -310,20 +369,25 @@ TEST_P(Clients, AreAnsweredForEachLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sendings, Clients, testing::Values(
-    Sending{"one request", {Line("B.name")}, "ok\n", {"B.name"}, false},
-    Sending{"split across writes", {"tervain-request-1 eagle4-only B.na", "me\n"}, "ok\n", {"B.name"}, false},
+    Sending{"one request", {Line("B.name")}, "ok\n", {"B.name"}, true},
+    Sending{"split across writes", {"tervain-request-1 eagle4-only B.na", "me\n"}, "ok\n", {"B.name"}, true},
     Sending{"split at every byte of the header", {"t", "ervain-request-1 ", "eagle4-only L.layers.color\n"}, "ok\n",
-            {"L.layers.color"}, false},
-    Sending{"two in one write", {Line("L.layers.color") + Line("B.name")}, "ok\nok\n",
-            {"L.layers.color", "B.name"}, false},
-    Sending{"one after another", {Line("L.layers.color"), Line("B.name")}, "ok\nok\n",
-            {"L.layers.color", "B.name"}, false},
+            {"L.layers.color"}, true},
+    // One request per connection: whatever follows the first is not read.
+    Sending{"two in one write", {Line("L.layers.color") + Line("B.name")}, "ok\n", {"L.layers.color"}, true},
+    Sending{"one after another", {Line("L.layers.color"), Line("B.name")}, "ok\n", {"L.layers.color"}, true},
+    Sending{"64 KiB of requests", {[] {
+                std::string lines;
+                while (lines.size() < MaxRequestBytes)
+                    lines += Line("B.name");
+                return lines;
+            }()},
+            "ok\n", {"B.name"}, true},
     Sending{"nothing", {}, "", {}, false},
     Sending{"half a request", {"tervain-request-1 eagle4-only B.sig"}, "", {}, false},
     Sending{"garbage", {"GET / HTTP/1.0\r\n\r\n"}, "refused\n", {}, true},
     Sending{"an escape sequence", {"tervain-request-1 eagle4-only \x1b]0;x\x07\n"}, "refused\n", {}, true},
-    Sending{"a request, then garbage", {Line("B.name") + "garbage\n" + Line("L.")}, "ok\nrefused\n", {"B.name"},
-            true},
+    Sending{"a request, then garbage", {Line("B.name") + "garbage\n" + Line("L.")}, "ok\n", {"B.name"}, true},
     Sending{"too long", {std::string(MaxRequestBytes + 10, 'x')}, "refused\n", {}, true},
     Sending{"too long, in pieces", {std::string(MaxRequestBytes - 5, 'x'), std::string(10, 'x')}, "refused\n",
             {}, true},

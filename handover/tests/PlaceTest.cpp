@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, Places, testing::Values(
                 ::mkdir(f.c_str(), 0700);
                 [[maybe_unused]] const int changed = ::chown(f.c_str(), Nobody, Nobody);
             },
-            "", "belongs to another user", true},
+            "", "belongs to another user, so it cannot hold the socket of a window serving paths "
+                "(set XDG_RUNTIME_DIR to a folder of yours alone, mode 0700)", true},
     Setting{"own folder open to all", nullptr,
             [](const std::string& f) {
                 ::mkdir(f.c_str(), 0700);
@@ -143,9 +144,21 @@ TEST(SocketPlace, DistinctDisplaysHaveDistinctSockets)
     };
     EXPECT_EQ(socket(":0", nullptr), "tervain.%3A0.");
     EXPECT_EQ(socket(nullptr, "wayland-0"), "tervain..wayland-0");
-    EXPECT_EQ(socket("host:10.0", "wayland-1"), "tervain.host%3A10.0.wayland-1");
+    EXPECT_EQ(socket("host:10.0", "wayland-1"), "tervain.host%3A10.wayland-1");
     EXPECT_EQ(socket("../../x", nullptr), "tervain...%2F..%2Fx.");
     EXPECT_NE(socket(":0", nullptr), socket(":1", nullptr));
+}
+
+// One display, however DISPLAY names it, is served by one window.
+TEST(SocketPlace, EveryNameOfADisplayHasItsOneSocket)
+{
+    const TempFolder scratch;
+    const std::string runtime = Private(scratch);
+    const auto socket = [&](const char* display) { return FindPlace({runtime.c_str(), display, nullptr}).Where->Socket; };
+    for (const char* same : {":0.0", "unix:0", "unix:0.1", ":0.1"})
+        EXPECT_EQ(socket(same), socket(":0")) << same;
+    for (const char* other : {":1", "host:0", "unix:1.0"})
+        EXPECT_NE(socket(other), socket(":0")) << other;
 }
 
 TEST(SocketPlace, ANameTooLongForASocketIsNoPlace)

@@ -39,6 +39,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlainText, testing::Values(
     TextCase{"a\xc2\x85" "b", false},   // next line, C1
     TextCase{"a\xc2\x9b" "2J", false},  // control sequence introducer, C1
     TextCase{"\xc2\xa0", true},         // the first after C1
+    TextCase{"drill\xe2\x80\xae" "lird", false},  // right-to-left override
+    TextCase{"a\xe2\x80\x8b" "b", false},         // zero width space
+    TextCase{"a\xe2\x81\xa6" "b", false},         // left-to-right isolate
+    TextCase{"\xef\xbb\xbf" "B.name", false},      // byte order mark
+    TextCase{"a\xe2\x80\xa8" "b", false},         // line separator
+    TextCase{"a\xe2\x80\xa9" "b", false},         // paragraph separator
+    TextCase{"a\xf3\xa0\x80\x81", false},         // language tag
+    TextCase{"\xe2\x80\xaf", true},               // a narrow no-break space is no format character
     TextCase{"\x80", false},
     TextCase{"\xbf", false},
     TextCase{"\xc0\xae", false},          // overlong "."
@@ -58,6 +66,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlainText, testing::Values(
     TextCase{"\xc3(", false},             // not continued
     TextCase{"\xe2\x28\xa1", false},
     TextCase{"\xe2\x82(", false}));
+
+TEST(Request, WhatCannotBePrintedSafelyIsShownAsAQuestionMark)
+{
+    EXPECT_EQ(Shown("/run/user/1000"), "/run/user/1000");
+    EXPECT_EQ(Shown("/tmp/a\xe2\x80\xae" "b\tc"), "/tmp/a?b c");
+    EXPECT_EQ(Shown("\x1b[2J\xff\xc3"), "?[2J??");
+    EXPECT_EQ(Shown("Gr\xc3\xb6\xc3\x9f" "e"), "Gr\xc3\xb6\xc3\x9f" "e");
+}
 
 TEST(Request, EveryBoxSettingAndPathComesThroughUnchanged)
 {

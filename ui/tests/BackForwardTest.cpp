@@ -147,6 +147,21 @@ private slots:
         QCOMPARE(heard.Texts(), (QStringList{said, said}));
     }
 
+    // Enter on a grayed item in the menu says so too, rather than nothing.
+    void aGrayedItemChosenInTheMenuSaysSo()
+    {
+        const HeardNotices heard;
+        form->PopupMenu1->popup(form->mapToGlobal(QPoint(20, 40)));
+        QTRY_VERIFY(form->PopupMenu1->isVisible());
+        for (QAction* item : {form->Navigation->Back, form->Navigation->Forward}) {
+            form->PopupMenu1->setActiveAction(item);
+            QTest::keyClick(form->PopupMenu1, Qt::Key_Return);
+        }
+        QCOMPARE(heard.Texts(),
+                 (QStringList{QStringLiteral("Nowhere to go back to"), QStringLiteral("Nowhere to go forward to")}));
+        form->PopupMenu1->close();
+    }
+
     void theMouseButtonsSaySoToo()
     {
         const HeardNotices heard;

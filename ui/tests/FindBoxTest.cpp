@@ -449,15 +449,19 @@ private slots:
         QTEST(heard.Texts(), "then");
     }
 
-    // At an end of the list, or with one result, a move that goes nowhere
-    // tells the current result again instead of nothing; with no result at
-    // all, a move or Enter tells that nothing was found.
+    // Each move tells the chosen result with its place. At an end of the
+    // list, or with one result, a move that goes nowhere tells the current
+    // result again instead of nothing; with no result at all, a move or
+    // Enter tells that nothing was found.
     void theEndsOfTheListRepeatTheResult_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QStringList>("said");
         const QString first = QStringLiteral("S.classes.drill [int: u], 1 of 108");
+        const QString second = QStringLiteral("B.classes.drill [int: u], 2 of 108");
+        const QString beforeLast = QStringLiteral("S.sheets.busses.segments.pinrefs.part.deviceset.devices.gates.symbol"
+                                                  ".pins.contact.pad.drill [int: u], 107 of 108");
         const QString only = QStringLiteral("S.sheets.nets() [UL_NET], 1 of 1");
         const QString last = QStringLiteral("S.sheets.nets.segments.pinrefs.part.deviceset.devices.gates.symbol.pins"
                                             ".contact.pad.drill [int: u], 108 of 108");
@@ -466,14 +470,21 @@ private slots:
                                              << QStringList{first};
         QTest::newRow("Down, then Up twice") << QStringLiteral("drill")
                                              << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}
-                                             << QStringList{first};
+                                             << QStringList{second, first, first};
         QTest::newRow("Down on the last") << QStringLiteral("drill") << QList<int>{Qt::Key_End, Qt::Key_Down}
-                                          << QStringList{last};
+                                          << QStringList{last, last};
         QTest::newRow("Down with one result") << QStringLiteral("S.sheets.nets") << QList<int>{Qt::Key_Down}
                                               << QStringList{only};
         QTest::newRow("Up with one result") << QStringLiteral("S.sheets.nets") << QList<int>{Qt::Key_Up}
                                             << QStringList{only};
-        QTest::newRow("a move that moves") << QStringLiteral("drill") << QList<int>{Qt::Key_Down} << QStringList{};
+        QTest::newRow("a move that moves") << QStringLiteral("drill") << QList<int>{Qt::Key_Down}
+                                           << QStringList{second};
+        QTest::newRow("End, then Up") << QStringLiteral("drill") << QList<int>{Qt::Key_End, Qt::Key_Up}
+                                      << QStringList{last, beforeLast};
+        // The whole schematic: told as fast, and with its place, as a few.
+        QTest::newRow("Down among every place of the schematic")
+            << QStringLiteral("S.") << QList<int>{Qt::Key_Down, Qt::Key_Down}
+            << QStringList{QStringLiteral("S.grid [UL_GRID], 2 of 16667"), QStringLiteral("S.name [string], 3 of 16667")};
         const QStringList nothing{QStringLiteral("Nothing found")};
         QTest::newRow("Down with nothing found") << QStringLiteral("zzqqxx") << QList<int>{Qt::Key_Down} << nothing;
         QTest::newRow("Enter with nothing found") << QStringLiteral("zzqqxx") << QList<int>{Qt::Key_Return} << nothing;

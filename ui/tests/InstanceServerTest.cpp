@@ -105,7 +105,7 @@ private slots:
         QVERIFY(server->IsListening());
         const Request request{Eagle3Only, "B.signals.vias.drill"};
         QCOMPARE(HandedOver(request, Where()), Handed::Taken);
-        QCOMPARE(served.size(), 1U);
+        QTRY_COMPARE(served.size(), 1U);
         QVERIFY(served.front() == request);
     }
 
@@ -120,18 +120,21 @@ private slots:
         form->show();
         QTRY_VERIFY(server->IsListening());
         QCOMPARE(HandedOver({Eagle4Only, "B."}, Where()), Handed::Taken);
-        QCOMPARE(served.size(), 1U);
+        QTRY_COMPARE(served.size(), 1U);
     }
 
-    void twoRequestsInOneWriteAreBothServedInOrder()
+    // One request per connection: a client that writes more costs the
+    // window no more than one reveal.
+    void ofTwoRequestsInOneWriteOnlyTheFirstIsServed()
     {
         const auto server = Server();
         server->Listen(place);
         const int client = RawClient(Where(), *Encode({Eagle4Only, "L.layers.color"}) + *Encode({Eagle3Only, "S."}));
         QVERIFY(client >= 0);
-        QTRY_COMPARE(served.size(), 2U);
+        QTRY_COMPARE(served.size(), 1U);
         QCOMPARE(served[0].Path, "L.layers.color");
-        QCOMPARE(served[1].Path, "S.");
+        QTest::qWait(200);
+        QTRY_COMPARE(served.size(), 1U);
         ::close(client);
     }
 
@@ -145,13 +148,13 @@ private slots:
         QVERIFY(first->IsListening());
         QVERIFY(!other.IsListening());
         QCOMPARE(HandedOver({Eagle4Only, "B."}, Where()), Handed::Taken);
-        QCOMPARE(served.size(), 1U);
+        QTRY_COMPARE(served.size(), 1U);
         QVERIFY(second.empty());
 
         first.reset();
         QTRY_VERIFY_WITH_TIMEOUT(other.IsListening(), 1000);
         QCOMPARE(HandedOver({Eagle4Only, "L."}, Where()), Handed::Taken);
-        QCOMPARE(second.size(), 1U);
+        QTRY_COMPARE(second.size(), 1U);
         QCOMPARE(second.front().Path, "L.");
     }
 
@@ -178,7 +181,7 @@ private slots:
         QTRY_COMPARE(served.size(), 1U);
         QCOMPARE(served.front().Path, "L.layers.color");
         QTest::qWait(300);
-        QCOMPARE(served.size(), 1U);
+        QTRY_COMPARE(served.size(), 1U);
     }
 
     void aRequestClosesThePopupMenuAndIsServed()
@@ -189,7 +192,7 @@ private slots:
         form->PopupMenu1->popup(form->mapToGlobal(QPoint(50, 50)));
         QTRY_VERIFY(QApplication::activePopupWidget() == form->PopupMenu1);
         QCOMPARE(HandedOver({Eagle4Only, "B."}, Where()), Handed::Taken);
-        QCOMPARE(served.size(), 1U);
+        QTRY_COMPARE(served.size(), 1U);
         QVERIFY(!form->PopupMenu1->isVisible());
         QVERIFY(!QApplication::activePopupWidget());
     }

@@ -8,6 +8,7 @@
 #include "TypeTreeItem.h"
 #include "VisibleRows.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -99,6 +100,24 @@ private slots:
         }
         QVERIFY(form->TypeTree->selectedItems().isEmpty());
         QCOMPARE(Status(), QStringLiteral("ShowItem"));
+    }
+
+    // "ShowItem" is shown as designed, but a screen reader reads the path of
+    // the row the outline is on; once a row is selected, the shown path.
+    void theStatusLineReadsAPathNotShowItem()
+    {
+        const auto read = [this] {
+            return QAccessible::queryAccessibleInterface(form->StatusPanel)->text(QAccessible::Name);
+        };
+        QCOMPARE(read(), QStringLiteral("L."));
+        form->TypeTree->setCurrentItem(form->TypeTree->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+        QCOMPARE(Status(), QStringLiteral("ShowItem"));
+        QCOMPARE(read(), QStringLiteral("S."));
+        QTest::keyClick(form->TypeTree, Qt::Key_Down);
+        QCOMPARE(Status(), QStringLiteral("B."));
+        QCOMPARE(read(), QStringLiteral("B."));
+        QTest::keyClick(form->TypeTree, Qt::Key_Up);
+        QCOMPARE(read(), QStringLiteral("S."));
     }
 
     void designSettings()
@@ -507,7 +526,9 @@ private slots:
         UrlCatcher catcher;
         if (handled && launcher.isEmpty())
             QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+        const HeardNotices heard;
         form->Email->trigger();
+        QCOMPARE(heard.Texts().value(0), QStringLiteral("Starting the mail program"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         qputenv("PATH", path);
 

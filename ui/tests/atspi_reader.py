@@ -4,6 +4,7 @@ xdotool types on its window. Run by atspi_test.sh with the window's id.
 Prints one line per check and a closing count; exits non-zero on a failure.
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -17,6 +18,7 @@ ROW_ROLES = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TREE_ITEM)
 WAIT_SECONDS = 8
 
 window_id = sys.argv[1]
+program = sys.argv[2]
 passed = 0
 failed = 0
 
@@ -189,12 +191,16 @@ def on_pointed(event):
 pyatspi.Registry.registerEventListener(on_pointed, "object:active-descendant-changed")
 
 
-def repeated_row_after(*names):
-    """Types the keys and returns how a row that stays put is told again:
-    the objects that gained the focus, and the rows the tree then pointed at."""
+def repeated_row_after(*names, act=None):
+    """Types the keys (or acts) and returns how a row that stays put is told
+    again: the objects that gained the focus, and the rows the tree then
+    pointed at."""
     del focus_events[:]
     del pointed_events[:]
-    keys(*names)
+    if act:
+        act()
+    else:
+        keys(*names)
     settle(lambda: list(pointed_events), lambda got: any(role == pyatspi.ROLE_TREE for role, *_ in got))
     pause(0.5)
     gained = []
@@ -456,27 +462,68 @@ check("the entry is the only object claiming the focus",
 clear = descendant(find_box, pyatspi.ROLE_PUSH_BUTTON)
 check("the entry's clear button is named Clear", "Clear", clear.name if clear else None)
 
-del pointed_events[:]
-keys("Down")
-second = results.getChildAtIndex(1).name if results.childCount > 1 else None
-check("Down makes the second result the active descendant", True,
-      settle(lambda: ("Results", second) in chosen_events, becomes(True)))
+
+
+def told_after(key, expected):
+    """Presses key and returns the notices that came within a second, and
+    how long the first took: a reader speaks a notice as it arrives."""
+    del notices[:]
+    del pointed_events[:]
+    start = time.monotonic()
+    keys(key)
+    heard_at = None
+    deadline = start + 1.0
+    while time.monotonic() < deadline and heard_at is None:
+        pump()
+        if expected in notices:
+            heard_at = time.monotonic() - start
+        time.sleep(0.01)
+    return heard_at
+
+
+def reader_lookup_seconds():
+    """What a reader does on a move: it looks for the object with the focus
+    below the box (Orca's own search), to speak it. Timed."""
+    def focused_below(root):
+        if has(root, pyatspi.STATE_FOCUSED):
+            return root
+        for child in root:
+            found = focused_below(child) if child is not None else None
+            if found is not None:
+                return found
+        return None
+    start = time.monotonic()
+    found = focused_below(find_box)
+    return time.monotonic() - start, found
+
+
 entry_role = entry.getRole()
-check("and the entry's, as a combo box's entry points at its list: the second of 108",
-      [(entry_role, "Find", second, (2, 108))],
-      settle(lambda: [e for e in pointed_events if e[0] == entry_role], lambda got: len(got) >= 1))
-check("Down leaves the focus in the entry", [], entry_focus_events)
-del pointed_events[:]
+
+
+def moves_are_told(count, second):
+    """Down tells the second result with its place within a second, points no
+    reader's focus into the list, and leaves the focus in the entry, where a
+    reader's search for it ends at once."""
+    said = f"{second}, 2 of {count}"
+    heard_at = told_after("Down", said)
+    check(f"Down among {count} tells \"{said}\" within a second", True, heard_at is not None)
+    if heard_at is not None:
+        print(f"     told {heard_at:.3f} s after the key", flush=True)
+    pause(0.3)
+    check(f"among {count}, nothing points the focus at a result", [],
+          [e for e in pointed_events if e[0] == entry_role])
+    seconds, found = reader_lookup_seconds()
+    print(f"     the reader's search for the focus took {seconds:.3f} s", flush=True)
+    check(f"among {count}, a reader's search for the focus finds the entry within a second", (True, True),
+          (found is not None and found.name == "Find", seconds < 1.0))
+    check("the entry keeps the focus", [], entry_focus_events)
+
+
+second = results.getChildAtIndex(1).name if results.childCount > 1 else None
+moves_are_told(108, second)
 keys("End")
 last = results.getChildAtIndex(107).name if results.childCount > 107 else None
-check("End, with the cursor at the end already, points at the last of 108",
-      [(entry_role, "Find", last, (108, 108))],
-      settle(lambda: [e for e in pointed_events if e[0] == entry_role], lambda got: len(got) >= 1))
-check("End leaves the focus in the entry", [], entry_focus_events)
-del notices[:]
-keys("Down")
-check("Down on the last result tells it again", [f"{last}, 108 of 108"],
-      settle(lambda: list(notices), lambda arrived: len(arrived) >= 1))
+check("Down on the last result tells it again", True, told_after("Down", f"{last}, 108 of 108") is not None)
 
 del description_events[:]
 keys("x")
@@ -484,6 +531,14 @@ check("the description follows the search", "Nothing found", settle(description,
 check("and its change is announced", True,
       settle(lambda: "Nothing found" in description_events, becomes(True)))
 check("no focus event while typing on", [], entry_focus_events)
+
+# Every place of the schematic: each move is told as soon as among a few.
+keys("ctrl+a")
+subprocess.run(["xdotool", "type", "--delay", "40", "S."], check=True)
+check("S. finds every place of the schematic", "16667 found by path",
+      settle(description, becomes("16667 found by path")))
+pause(1.5)
+moves_are_told(16667, results.getChildAtIndex(1).name if results.childCount > 1 else None)
 check("Escape gives the focus back to the tree, which points at the current row",
       ([(pyatspi.ROLE_TREE, "Types")], [("Types", leaf)]), repeated_row_after("Escape"))
 
@@ -498,9 +553,9 @@ def on_selection(event):
 pyatspi.Registry.registerEventListener(on_selection, "object:text-selection-changed")
 keys("ctrl+f")
 settle(lambda: has(entry, pyatspi.STATE_FOCUSED), becomes(True))
-check("called up again, the box has its last query selected", [(0, 6)],
+check("called up again, the box has its last query selected", [(0, 2)],
       settle(lambda: [entry.queryText().getSelection(i) for i in range(entry.queryText().getNSelections())],
-             becomes([(0, 6)])))
+             becomes([(0, 2)])))
 pause(0.3)
 del unselected[:]
 check("Escape from it tells the current row as before",
@@ -530,6 +585,14 @@ check("Home on the first row", ROOTS[0], settle(current_name, becomes(ROOTS[0]))
 pause(0.5)
 check("Home again tells of the first row, by way of the tree",
       ([(pyatspi.ROLE_TREE, "Types")], [("Types", ROOTS[0])]), repeated_row_after("Home"))
+check("Up on the first row tells of it again, by way of the tree",
+      ([(pyatspi.ROLE_TREE, "Types")], [("Types", ROOTS[0])]), repeated_row_after("Up"))
+pause(0.5)
+gained, pointed = repeated_row_after(act=lambda: subprocess.run(
+    [program, "L."], check=True, timeout=20, env=dict(os.environ, QT_QPA_PLATFORM="xcb")))
+check("handing over the path of the row the user is on tells of it again, by way of the tree",
+      ([(pyatspi.ROLE_TREE, "Types")], [("Types", ROOTS[0])]), (gained[-1:], pointed))
+pause(0.5)
 
 # '*' on the schematic with both boxes clear opens 17,198 rows, and sends a
 # screen reader a few events rather than several for each.

@@ -25,4 +25,4 @@ window=$(timeout 20 xdotool search --sync --name '^Tervain v1\.0$' | head -n 1)
 [ -n "$window" ] || { echo "FAIL the window did not appear"; exit 1; }
 
 # Debian's own Python: pyatspi comes as a Debian package, not for any other.
-timeout 150 /usr/bin/python3 "$here/atspi_reader.py" "$window"
+timeout 150 /usr/bin/python3 "$here/atspi_reader.py" "$window" "$program"

@@ -1,13 +1,11 @@
 #include "RowRelations.h"
 
+#include "AtSpiTypes.h"
 #include "TextRuns.h"
 
 #include <QAccessible>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QPointer>
 #include <QTimer>
@@ -15,59 +13,6 @@
 
 namespace tervain {
 namespace {
-
-// An object another application can reach: its bus name and path.
-struct SpiRef {
-    QString service;
-    QDBusObjectPath path;
-};
-
-// One AT-SPI relation: its kind and the objects it points at.
-struct SpiRelation {
-    uint type = 0;
-    QList<SpiRef> targets;
-};
-
-} // namespace
-} // namespace tervain
-
-Q_DECLARE_METATYPE(tervain::SpiRef)
-Q_DECLARE_METATYPE(tervain::SpiRelation)
-
-namespace tervain {
-namespace {
-
-QDBusArgument& operator<<(QDBusArgument& out, const SpiRef& ref)
-{
-    out.beginStructure();
-    out << ref.service << ref.path;
-    out.endStructure();
-    return out;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& in, SpiRef& ref)
-{
-    in.beginStructure();
-    in >> ref.service >> ref.path;
-    in.endStructure();
-    return in;
-}
-
-QDBusArgument& operator<<(QDBusArgument& out, const SpiRelation& relation)
-{
-    out.beginStructure();
-    out << relation.type << relation.targets;
-    out.endStructure();
-    return out;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& in, SpiRelation& relation)
-{
-    in.beginStructure();
-    in >> relation.type >> relation.targets;
-    in.endStructure();
-    return in;
-}
 
 // AT-SPI's numbers for them.
 constexpr uint NodeChildOf = 7;
@@ -203,14 +148,7 @@ private:
 
 void ExposeRowRelations(QTreeWidget& tree)
 {
-    static const bool typesKnown = [] {
-        qDBusRegisterMetaType<SpiRef>();
-        qDBusRegisterMetaType<QList<SpiRef>>();
-        qDBusRegisterMetaType<SpiRelation>();
-        qDBusRegisterMetaType<QList<SpiRelation>>();
-        return true;
-    }();
-    Q_UNUSED(typesKnown);
+    RegisterAtSpiTypes();
     auto* watch = new ReaderWatch(tree);
     QAccessible::installActivationObserver(watch);
     QObject::connect(&tree, &QObject::destroyed, [watch] {
