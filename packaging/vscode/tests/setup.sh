@@ -24,6 +24,7 @@ done
 /usr/bin/python3 -c 'import selenium' 2> /dev/null || skip "no python3-selenium (scripts/install-deps.sh installs it)"
 [ -e "$done_marker" ] && exit 0
 
+npm ping > /dev/null 2>&1 || skip "the npm registry cannot be reached to install code-server $version"
 echo "Installing code-server $version into $cache (log: $log)"
 rm -rf "$cache/code-server-$version"
 mkdir -p "$cache/code-server-$version" "$cache/tmp"

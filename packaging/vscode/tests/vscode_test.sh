@@ -3,6 +3,7 @@
 # code-server with a home, settings and extensions of its own, serves that on
 # the loopback address only, and drives it from headless Chromium (probe.py).
 # Exits 77, which ctest counts as skipped, when the machine cannot run it.
+# KEEP_WORK=1 keeps the scratch folder (settings, logs) for a look after.
 set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
