@@ -56,9 +56,11 @@ bench: build
 	$(BUILD_DIR)/bench/lsp_bench 51
 	bench/lsp_start_bench.py $(BUILD_DIR)/app/tervain $(BUILD_DIR)/bench/bare_core 21
 
-# A .deb of the program, written to the build folder.
+# A .deb of the program and the VS Code extension (tervain-VERSION.vsix),
+# written to the build folder.
 package: build
 	cd $(BUILD_DIR) && cpack
+	cmake --build $(BUILD_DIR) --target tervain_vsix
 
 clean:
 	rm -rf build

@@ -15,7 +15,13 @@ packages=(
     xdg-utils vim-nox
     nlohmann-json3-dev neovim emacs-nox elpa-eglot elpa-lsp-mode
     libkf5syntaxhighlighting-tools
+    chromium chromium-driver python3-selenium libkrb5-dev ripgrep
 )
+# node and npm for the VS Code extension, unless some node is there already:
+# a node 20 or later from elsewhere is kept (Debian 12's is 18, too old for
+# the code-server that vscode_test runs, which then says so and is skipped).
+command -v node > /dev/null || packages+=(nodejs)
+command -v npm > /dev/null || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do
