@@ -375,6 +375,7 @@ struct TypingCase {
     std::string marked; // the end of the last edit
     std::size_t problems;          // with the edit there
     std::size_t problemsOtherwise; // read with no edit in mind
+    friend void PrintTo(const TypingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Typing : public testing::TestWithParam<TypingCase> {};
