@@ -3,6 +3,7 @@
 #include "Convert.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace tervain::lsp {
 namespace {
@@ -185,8 +186,15 @@ void Server::Change(const Json& params)
     std::vector<TextChange> changes;
     for (const Json& change : params.at("contentChanges")) {
         TextChange read{std::nullopt, change.at("text").get<std::string>()};
-        if (const auto range = change.find("range"); range != change.end())
-            read.Range.emplace(PositionFrom(range->at("start")), PositionFrom(range->at("end")));
+        if (const auto range = change.find("range"); range != change.end()) {
+            const Position start = PositionFrom(range->at("start"));
+            const Position end = PositionFrom(range->at("end"));
+            // Taken the other way round, such a range would replace text
+            // the client never meant to.
+            if (std::tie(end.Line, end.Character) < std::tie(start.Line, start.Character))
+                throw Error{ErrorCode::InvalidParams, "a range whose end comes before its start"};
+            read.Range.emplace(start, end);
+        }
         changes.push_back(std::move(read));
     }
     documents_.Change(uri, version, changes);

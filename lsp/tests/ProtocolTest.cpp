@@ -138,6 +138,13 @@ const Exchange Exchanges[] = {
       Change(2, {{{"range", Span(0, 2, 2)}, {"text", " dril"}}, {{"range", {{"start", 5}}}, {"text", "x"}}}),
       Request(2, "textDocument/hover", Where(0, 4))},
      {Result(1, Json::object()), Published(Json::array()), Result(2, {{"contents", {{"value", "`ab`"}}}})}},
+    // Swapped, the ends would replace "b": the change is refused whole.
+    {"AChangeWhoseRangeEndsBeforeItStartsLeavesTheTextAsItWas",
+     {Initialize(1), Opening("ab"),
+      Change(2, {{{"range", {{"start", {{"line", 0}, {"character", 2}}}, {"end", {{"line", 0}, {"character", 1}}}}},
+                  {"text", "x"}}}),
+      Request(2, "textDocument/hover", Where(0, 1))},
+     {Result(1, Json::object()), Published(Json::array()), Result(2, {{"contents", {{"value", "`ab`"}}}})}},
     {"CloseClearsDiagnostics",
      {Initialize(1), Opening("dril"), Notification("textDocument/didClose", {{"textDocument", {{"uri", Uri}}}}),
       Request(2, "textDocument/hover", Where(0, 0))},
