@@ -6,6 +6,8 @@
 #include "LanguageServer.h"
 #include "PathLookup.h"
 #include "ProblemLines.h"
+#include "Program.h"
+#include "Request.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -78,14 +80,23 @@ int PrintFound(const Request& request)
     return found.empty() ? NothingFound : 0;
 }
 
+// As large a program as the language server takes in one message; a file
+// that goes on past it (a device such as /dev/zero) is no program.
+constexpr std::size_t LargestProgram = std::size_t{64} << 20;
+
 // The whole of a file, or why it could not be read.
 std::optional<std::string> ReadAll(std::FILE* file, std::string& why)
 {
     std::string text;
     char buffer[1 << 16];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (text.size() + got > LargestProgram) {
+            why = "it is larger than " + std::to_string(LargestProgram >> 20) + " MiB";
+            return std::nullopt;
+        }
         text.append(buffer, got);
+    }
     if (std::ferror(file)) {
         why = std::strerror(errno);
         return std::nullopt;
@@ -101,7 +112,9 @@ int CheckFiles(const Command& command)
     bool unreadable = false;
     for (const QString& file : command.Files) {
         const bool standardInput = file == u"-";
-        const std::string name = standardInput ? std::string("<stdin>") : file.toStdString();
+        // A line break in a name would print a problem of a file that is
+        // not there, and an editor would take it for one.
+        const std::string name = standardInput ? std::string("<stdin>") : Shown(file.toStdString());
         std::string why;
         std::optional<std::string> text;
         errno = 0;
@@ -120,6 +133,9 @@ int CheckFiles(const Command& command)
         }
         const ulp::ProblemLines lines = ulp::ProblemLinesOf(name, *text, command.Ask.Boxes);
         Print(stdout, lines.Text);
+        if (lines.Cut)
+            Print(stderr, "tervain: " + name + ": only the first " + std::to_string(ulp::MostProblems) +
+                              " problems are shown\n");
         anyError = anyError || lines.AnyError;
     }
     return unreadable ? Trouble : anyError ? 1 : 0;

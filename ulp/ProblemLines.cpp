@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace tervain::ulp {
 namespace {
@@ -102,14 +103,21 @@ ProblemLines ProblemLinesOf(std::string_view name, std::string_view text, Versio
     ProblemLines lines;
     const Program program(std::string(text), filter);
     // Problems come in text order, so the lines are counted once, onwards.
+    // A line ends as it does for the language server: "\n", "\r\n" or a
+    // "\r" alone.
     std::size_t line = 1;
     std::size_t lineStart = 0;
-    for (const Diagnostic& problem : program.Diagnostics()) {
+    std::size_t counted = 0;
+    const std::vector<Diagnostic> problems = program.Diagnostics();
+    lines.Cut = problems.size() >= MostProblems;
+    for (const Diagnostic& problem : problems) {
         const std::size_t begin = std::min(problem.Span.Begin, text.size());
-        for (std::size_t at = text.find('\n', lineStart); at != std::string_view::npos && at < begin;
-             at = text.find('\n', lineStart)) {
-            ++line;
-            lineStart = at + 1;
+        for (; counted < begin; ++counted) {
+            const char c = text[counted];
+            if (c == '\n' || (c == '\r' && (counted + 1 == text.size() || text[counted + 1] != '\n'))) {
+                ++line;
+                lineStart = counted + 1;
+            }
         }
         const bool error = problem.Level == Severity::Error;
         lines.AnyError = lines.AnyError || error;

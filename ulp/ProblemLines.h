@@ -15,6 +15,7 @@ namespace tervain::ulp {
 struct ProblemLines {
     std::string Text; // every line ends in a line break
     bool AnyError = false;
+    bool Cut = false; // the reading stopped at MostProblems
 };
 
 // name is printed as it is given. The problems are those of a Program of

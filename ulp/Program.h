@@ -81,6 +81,9 @@ struct MemberAt {
     Range Span;
 };
 
+// A text with more problems than this is no program: the rest are not told.
+inline constexpr std::size_t MostProblems = 1000;
+
 class Program {
 public:
     Program(std::string text, VersionFilter filter);
@@ -97,7 +100,8 @@ public:
 
     std::vector<Completion> CompleteAt(std::size_t offset) const;
     std::optional<Hover> HoverAt(std::size_t offset) const;
-    // In text order; the first thousand only, for a text that is no program.
+    // In text order; the first MostProblems only, for a text that is no
+    // program.
     std::vector<Diagnostic> Diagnostics() const;
     // The same, but a name being typed at editedAt (the end of the last
     // edit) that begins a member is no problem yet.

@@ -16,7 +16,6 @@ namespace tervain::ulp {
 namespace {
 
 constexpr std::size_t DeepestBinding = 256;
-constexpr std::size_t MostProblems = 1000;
 constexpr std::size_t TypicalLength = std::size_t{1} << 20;
 
 // The word that carries a statement on after its body: "else" after the

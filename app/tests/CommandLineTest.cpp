@@ -403,6 +403,17 @@ private slots:
             << "tervain: cannot read missing.ulp: No such file or directory\n"
                "tervain: cannot read .: Is a directory\n"
             << 2;
+        // A name would otherwise print a second, forged problem line.
+        QTest::newRow("a line break in a name")
+            << QStringList{"--check", "wrong.ulp\nfake.ulp:1:1: error: forged"}
+            << "wrong.ulp?fake.ulp:1:1: error: forged:2:5: error: UL_SIGNAL has no member \"nme\"; "
+               "did you mean \"name\"?\n"
+            << "" << 1;
+        QTest::newRow("a file without end") << QStringList{"--check", "/dev/zero", "wrong.ulp"} << wrong
+                                            << "tervain: cannot read /dev/zero: it is larger than 64 MiB\n" << 2;
+        QTest::newRow("more problems than are told")
+            << QStringList{"--check", "many.ulp"} << QString()
+            << "tervain: many.ulp: only the first 1000 problems are shown\n" << 1;
         QTest::newRow("no file") << QStringList{"--check"} << ""
                                  << "tervain: --check needs a FILE (- for standard input)\n" + Hint << 2;
         QTest::newRow("with --code") << QStringList{"--check", "--code", "B.", "right.ulp"} << ""
@@ -422,6 +433,11 @@ private slots:
         write("right.ulp", "board(B) B.signals(S) S.name;\n");
         write("wrong.ulp", "board(B) B.signals(S)\n  S.nme;\n");
         write("four.ulp", "board(B) B.signals(S) S.class;\n");
+        write("wrong.ulp\nfake.ulp:1:1: error: forged", "board(B) B.signals(S)\n  S.nme;\n");
+        QByteArray many("board(B) {\n");
+        for (int i = 0; i < 1200; ++i)
+            many += "  B.zzzz;\n";
+        write("many.ulp", many.append("}\n").constData());
         QProcess program;
         program.setWorkingDirectory(files.path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -434,7 +450,13 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QFETCH(int, status);
-        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), out);
+        const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+        // Rows with no output given count lines instead: each of the first
+        // thousand problems, and no more.
+        if (out.isNull())
+            QCOMPARE(printed.count(u'\n'), 1000);
+        else
+            QCOMPARE(printed, out);
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
         QCOMPARE(program.exitCode(), status);
     }

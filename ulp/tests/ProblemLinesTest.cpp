@@ -18,6 +18,7 @@ struct ColumnCase {
     const char* name;
     std::string before; // the line up to the problem
     std::size_t column;
+    friend void PrintTo(const ColumnCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Columns : public testing::TestWithParam<ColumnCase> {};
@@ -51,6 +52,14 @@ TEST(ProblemLines, OnePerProblemInTextOrder)
                           "dir/a.ulp:3:26: warning: UL_SIGNAL has \"class\" only in Eagle 4\n"
                           "dir/a.ulp:5:11: error: UL_BOARD has no member \"zzzz\"\n");
     EXPECT_TRUE(lines.AnyError);
+}
+
+// Lines end as the language server counts them, so both name one place.
+TEST(ProblemLines, EveryLineEndCounts)
+{
+    const ProblemLines lines = ProblemLinesOf("a.ulp", "board(B) {\r\tB.signals(S) {\r\n\t\tS.nme;\n\t}\r}\r", BothVersions);
+    EXPECT_EQ(lines.Text, "a.ulp:3:19: error: UL_SIGNAL has no member \"nme\"; did you mean \"name\"?\n");
+    EXPECT_FALSE(lines.Cut);
 }
 
 TEST(ProblemLines, WarningsAloneAreNoError)
