@@ -7,6 +7,10 @@
 (load (expand-file-name "choose.el" (file-name-directory load-file-name)))
 
 (setq lsp-restart 'ignore)
+;; lsp-mode turns these on from its autoloads, which a batch Emacs does not
+;; always have loaded by the time the server answers.
+(dolist (feature '(lsp-modeline lsp-headerline lsp-diagnostics lsp-completion))
+  (require feature nil t))
 (lsp-workspace-folders-add (file-name-directory (getenv "PROBE_FILE")))
 (switch-to-buffer (find-file-noselect (getenv "PROBE_FILE")))
 (let ((waited 0))
