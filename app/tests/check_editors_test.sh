@@ -6,21 +6,10 @@ set -euo pipefail
 
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-docs=$here/../../docs/editors.md
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin" "$work/home"
-ln -s "$(readlink -f "$program")" "$work/bin/tervain"
-cp "$here/editors/problems.ulp" "$work/problems.ulp"
-export PATH="$work/bin:$PATH" HOME="$work/home" PROBE_FILE="$work/problems.ulp" PROBE_OUT="$work/vim.out"
-unset DISPLAY WAYLAND_DISPLAY
-cd "$work"
+. "$here/editors/workspace.sh"
+editor_workspace "$program" problems.ulp
+export PROBE_OUT="$work/vim.out"
 
-block() { # heading
-    awk -v heading="$1" '$0 == heading { found = 1; next }
-        found && /^```/ { if (inside) exit; inside = 1; next }
-        inside { print }' "$docs"
-}
 block "## Vim: \`:make\`" > vimrc
 block "## Emacs with eglot" > init.el
 block "## Emacs: \`M-x compile\`" >> init.el

@@ -8,22 +8,9 @@ set -euo pipefail
 
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-docs=$here/../../docs/editors.md
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin" "$work/home"
-ln -s "$(readlink -f "$program")" "$work/bin/tervain"
-cp "$here/editors/signals.ulp" "$work/signals.ulp"
-export PATH="$work/bin:$PATH" HOME="$work/home" PROBE_FILE="$work/signals.ulp"
-unset DISPLAY WAYLAND_DISPLAY
-cd "$work"
+. "$here/editors/workspace.sh"
+editor_workspace "$program" signals.ulp
 
-# The first code block under a heading of docs/editors.md, as a user copies it.
-block() { # heading
-    awk -v heading="$1" '$0 == heading { found = 1; next }
-        found && /^```/ { if (inside) exit; inside = 1; next }
-        inside { print }' "$docs"
-}
 block "## Neovim 0.7" > init.lua
 block "## Emacs with eglot" > init.el
 block "## Emacs with lsp-mode" > init-lsp.el
