@@ -36,15 +36,22 @@ std::string Escaped(const char* text)
 std::string DisplayName(const char* display)
 {
     std::string name = display ? display : "";
-    // "unix:N" is the local display ":N" by another name.
+    // "unix:N" and "unix/:N" are the local display ":N" by other names.
     if (name.starts_with("unix:"))
         name.erase(0, 4);
+    else if (name.starts_with("unix/:"))
+        name.erase(0, 5);
     // The screen (":N.S") is a part of the display, not another one.
     const std::size_t colon = name.rfind(':');
     if (colon != std::string::npos) {
         const std::size_t dot = name.find('.', colon);
         if (dot != std::string::npos)
             name.erase(dot);
+        // ":092" is display 92, as X reads the number.
+        std::size_t zeros = colon + 1;
+        while (zeros + 1 < name.size() && name[zeros] == '0')
+            ++zeros;
+        name.erase(colon + 1, zeros - colon - 1);
     }
     return name;
 }

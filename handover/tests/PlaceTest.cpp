@@ -155,10 +155,13 @@ TEST(SocketPlace, EveryNameOfADisplayHasItsOneSocket)
     const TempFolder scratch;
     const std::string runtime = Private(scratch);
     const auto socket = [&](const char* display) { return FindPlace({runtime.c_str(), display, nullptr}).Where->Socket; };
-    for (const char* same : {":0.0", "unix:0", "unix:0.1", ":0.1"})
+    for (const char* same : {":0.0", "unix:0", "unix:0.1", ":0.1", ":00", "unix/:0", "unix/:0.0"})
         EXPECT_EQ(socket(same), socket(":0")) << same;
-    for (const char* other : {":1", "host:0", "unix:1.0"})
+    for (const char* other : {":1", "host:0", "unix:1.0", ":10"})
         EXPECT_NE(socket(other), socket(":0")) << other;
+    EXPECT_EQ(socket(":092"), socket(":92"));
+    EXPECT_EQ(socket("unix/:092.0"), socket(":92"));
+    EXPECT_NE(socket(":920"), socket(":92"));
 }
 
 TEST(SocketPlace, ANameTooLongForASocketIsNoPlace)
