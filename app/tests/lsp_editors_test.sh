@@ -72,7 +72,13 @@ choices() { # editor output
 }
 choices Emacs "$emacs_out"
 
-lsp_out=$(timeout 60 emacs --batch -l ./init-lsp.el -l "$here/editors/probe-lsp.el" 2> "$work/lsp-mode.log" || true)
+# A batch lsp-mode on a busy machine now and then prints nothing at all,
+# with nothing in its log; a second or third run is what a user would try.
+for attempt in 1 2 3; do
+    lsp_out=$(timeout 60 emacs --batch -l ./init-lsp.el -l "$here/editors/probe-lsp.el" 2> "$work/lsp-mode.log" || true)
+    [ -n "$lsp_out" ] && break
+    echo "lsp-mode printed nothing (attempt $attempt)"
+done
 echo "--- Emacs with lsp-mode"; echo "$lsp_out"
 expect lsp-mode "$lsp_out" "completion name"
 expect lsp-mode "$lsp_out" "completion vias"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace tervain::lsp::testing {
 namespace {
@@ -273,8 +274,14 @@ TEST(Fuzz, EditedDocumentsAreTheirTextOpenedAfresh)
             std::string changes;
             ClientText edited = client;
             for (std::size_t n = 1 + below(3); n > 0; --n) {
-                const std::size_t fromLine = below(6), fromCharacter = below(12);
-                const std::size_t toLine = below(6), toCharacter = below(12);
+                std::size_t fromLine = below(6), fromCharacter = below(12);
+                std::size_t toLine = below(6), toCharacter = below(12);
+                // A range that ends before it starts is refused whole (the
+                // protocol tests show it); here every range is one to apply.
+                if (std::tie(toLine, toCharacter) < std::tie(fromLine, fromCharacter)) {
+                    std::swap(fromLine, toLine);
+                    std::swap(fromCharacter, toCharacter);
+                }
                 const std::u16string text = anyText();
                 std::size_t from = edited.OffsetOf(fromLine, fromCharacter);
                 std::size_t to = edited.OffsetOf(toLine, toCharacter);
