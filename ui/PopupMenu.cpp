@@ -17,7 +17,7 @@
 namespace tervain {
 
 PopupMenu::PopupMenu(QWidget& window, QTreeWidget& tree, Calls calls)
-    : QObject(&window), window_(window), tree_(tree), say_(calls.Say)
+    : QObject(&window), window_(window), tree_(tree), viewport_(tree.viewport()), say_(calls.Say)
 {
     Menu = new QMenu(&window);
     Menu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -80,7 +80,7 @@ void PopupMenu::ShowMailFailed()
 bool PopupMenu::eventFilter(QObject* watched, QEvent* event)
 {
     // A right click only opens the popup menu; it leaves the selection alone.
-    if (watched == tree_.viewport()
+    if (watched == viewport_
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         return true;

@@ -57,6 +57,9 @@ private:
 
     QWidget& window_;
     QTreeWidget& tree_;
+    // Compared by address only: the filter still sees the viewport's last
+    // events while the tree around it is being destroyed.
+    const QObject* const viewport_;
     BackForward::Say say_;
     // The popup about to open was asked for from the keyboard.
     bool fromKeyboard_ = false;

@@ -132,14 +132,16 @@ check "and the window stays where it was" "B.signals.vias.drill" "$(status_line_
 check "and no other window opens" "1" "$(windows)"
 # A window that holds the place but does not answer gets no second window
 # beside it: the client hears why nothing was shown.
-processes() { pgrep -c -f -- "^$program( |\$)" || true; }
+# Compared as the set of processes, not their count: a process of an earlier
+# step may still be ending when the first list is taken.
+processes() { pgrep -f -- "^$program( |\$)" | sort || true; }
 before=$(processes)
 [ -n "$window_pid" ] && kill -STOP "$window_pid"
 check "a stopped window is not shown to, and says so" \
     "$(printf 'Show B.signals.vias.drill in Tervain\n%s\nstatus 0, 1 more messages' \
         "Request failed: Tervain could not show it: the window already open did not take the request within 2000 ms")" \
     "$(show)"
-check "and no other process was started" "$before" "$(processes)"
+check "and no other process was started" "" "$(comm -13 <(echo "$before") <(processes))"
 [ -n "$window_pid" ] && kill -CONT "$window_pid"
 # With no display there is no window to hand to or open: the client hears so.
 check "Show with no display says there is none" \
