@@ -243,10 +243,17 @@ private slots:
     void holdsUnderTenTimesItsText_data()
     {
         QTest::addColumn<std::string>("text");
-        QTest::newRow("open braces") << std::string(std::size_t{60} << 20, '{');
-        QTest::newRow("empty lines") << std::string(std::size_t{30} << 20, '\n');
+#ifdef __SANITIZE_ADDRESS__
+        // No limit is checked there (below), and the sanitizers' own cost
+        // on texts this size is minutes; an eighth still takes every path.
+        constexpr int shift = 17;
+#else
+        constexpr int shift = 20;
+#endif
+        QTest::newRow("open braces") << std::string(std::size_t{60} << shift, '{');
+        QTest::newRow("empty lines") << std::string(std::size_t{30} << shift, '\n');
         std::string ifs;
-        for (std::size_t i = 0; i < (std::size_t{12} << 20); ++i)
+        for (std::size_t i = 0; i < (std::size_t{12} << shift); ++i)
             ifs += "if(a)";
         QTest::newRow("if chain") << ifs;
     }

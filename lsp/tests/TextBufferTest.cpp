@@ -205,8 +205,8 @@ double UserSeconds()
 // sixteen.
 TEST(TextBuffer, PlacesOnALongLineCostTheirLine)
 {
-    // Times under memcheck tell of memcheck, not of the buffer.
-    if (std::getenv("TERVAIN_UNDER_MEMCHECK"))
+    // Times under memcheck or the sanitizers tell of them, not of the buffer.
+    if (std::getenv("TERVAIN_UNDER_MEMCHECK") || std::getenv("TERVAIN_UNDER_SANITIZERS"))
         GTEST_SKIP();
     const auto seconds = [](std::size_t times) {
         std::string line;

@@ -75,8 +75,8 @@ class ReadingTime : public ::testing::TestWithParam<Slow> {};
 
 TEST_P(ReadingTime, GrowsWithTheText)
 {
-    // Times under memcheck tell of memcheck, not of the reading.
-    if (std::getenv("TERVAIN_UNDER_MEMCHECK"))
+    // Times under memcheck or the sanitizers tell of them, not of the reading.
+    if (std::getenv("TERVAIN_UNDER_MEMCHECK") || std::getenv("TERVAIN_UNDER_SANITIZERS"))
         GTEST_SKIP();
     const Slow& slow = GetParam();
     const double once = Seconds(slow.Text(1));
