@@ -15,15 +15,15 @@
 
 namespace tervain::ulp {
 
-struct Program::Reading {
+struct Program::Content {
     std::string Text;
     VersionFilter Filter;
-    TextReading Read;
+    Reading Found; // what the last pass over Text found
 
-    const Node& NodeOf(std::int32_t index) const { return Read.Nodes[static_cast<std::size_t>(index)]; }
+    const Node& NodeOf(std::int32_t index) const { return Found.Nodes[static_cast<std::size_t>(index)]; }
     const Binding& BindingOf(std::int32_t index) const
     {
-        return Read.Bindings[static_cast<std::size_t>(index)];
+        return Found.Bindings[static_cast<std::size_t>(index)];
     }
 
     // Ctrl+C's path for the node, or for a member below it.
@@ -89,7 +89,7 @@ struct Program::Reading {
     // preprocessor line.
     bool InQuiet(std::size_t offset) const
     {
-        const std::vector<Stretch>& quiet = Read.Quiet;
+        const std::vector<Stretch>& quiet = Found.Quiet;
         auto after = std::upper_bound(quiet.begin(), quiet.end(), offset,
                                       [](std::size_t at, const Stretch& r) { return at < r.Begin; });
         return after != quiet.begin() && offset < std::prev(after)->End;
@@ -97,30 +97,30 @@ struct Program::Reading {
 
     bool Quiet(std::size_t offset) const
     {
-        const std::vector<Stretch>& quiet = Read.Quiet;
+        const std::vector<Stretch>& quiet = Found.Quiet;
         auto after = std::upper_bound(quiet.begin(), quiet.end(), offset,
                                       [](std::size_t at, const Stretch& r) { return at <= r.Begin; });
         return after != quiet.begin() && offset < std::prev(after)->End;
     }
 
-    const Place* PlaceAt(std::size_t offset) const
+    const Mention* MentionAt(std::size_t offset) const
     {
-        const std::vector<Place>& places = Read.Places;
-        auto after = std::upper_bound(places.begin(), places.end(), offset,
-                                      [](std::size_t at, const Place& p) { return at < p.Span.Begin; });
-        if (after == places.begin())
+        const std::vector<Mention>& mentions = Found.Mentions;
+        auto after = std::upper_bound(mentions.begin(), mentions.end(), offset,
+                                      [](std::size_t at, const Mention& p) { return at < p.Span.Begin; });
+        if (after == mentions.begin())
             return nullptr;
-        const Place& place = *std::prev(after);
+        const Mention& mention = *std::prev(after);
         // The end of a name still counts, where a cursor stops after typing it.
-        return offset <= place.Span.End ? &place : nullptr;
+        return offset <= mention.Span.End ? &mention : nullptr;
     }
 
     // The bindings holding at offset, the innermost one of each name.
     std::vector<std::int32_t> BoundAt(std::size_t offset) const
     {
         std::vector<std::int32_t> bound;
-        for (std::size_t i = 0; i < Read.Bindings.size(); ++i) {
-            const Binding& binding = Read.Bindings[i];
+        for (std::size_t i = 0; i < Found.Bindings.size(); ++i) {
+            const Binding& binding = Found.Bindings[i];
             if (!binding.Holds(offset))
                 continue;
             auto same = std::find_if(bound.begin(), bound.end(), [&](std::int32_t other) {
@@ -170,7 +170,7 @@ struct Program::Reading {
             }
             if (!InQuiet(offset - 1))
                 break;
-            const std::vector<Stretch>& quiet = Read.Quiet;
+            const std::vector<Stretch>& quiet = Found.Quiet;
             offset = std::prev(std::upper_bound(quiet.begin(), quiet.end(), offset - 1,
                                                 [](std::size_t at, const Stretch& r) { return at < r.Begin; }))
                          ->Begin;
@@ -224,13 +224,13 @@ struct Program::Reading {
         --before;
         while (before > 0 && (Text[before - 1] == ' ' || Text[before - 1] == '\t'))
             --before;
-        const std::vector<Place>& places = Read.Places;
-        auto place = std::lower_bound(places.begin(), places.end(), before,
-                                      [](const Place& p, std::size_t at) { return p.Span.End < at; });
-        if (place == places.end() || place->Span.End != before || place->Kind == Use::Root)
+        const std::vector<Mention>& mentions = Found.Mentions;
+        auto mention = std::lower_bound(mentions.begin(), mentions.end(), before,
+                                      [](const Mention& p, std::size_t at) { return p.Span.End < at; });
+        if (mention == mentions.end() || mention->Span.End != before || mention->Kind == Mentioned::Root)
             return None;
-        const std::int32_t node = place->Kind == Use::Member ? place->Index : BindingOf(place->Index).Node;
-        if (!NodeOf(node).HasMembers || (place->Kind == Use::Member && IsLoop(NodeOf(node).Text)))
+        const std::int32_t node = mention->Kind == Mentioned::Member ? mention->Index : BindingOf(mention->Index).Node;
+        if (!NodeOf(node).HasMembers || (mention->Kind == Mentioned::Member && IsLoop(NodeOf(node).Text)))
             return None;
         return node;
     }
@@ -292,16 +292,16 @@ struct Program::Reading {
         return items;
     }
 
-    // The member a place names, for "Show ... in Tervain": a loop variable
+    // The member a mention names, for "Show ... in Tervain": a loop variable
     // names its loop's member; a root and its variable name no member.
-    std::optional<MemberAt> MemberOf(const Place* place) const
+    std::optional<MemberAt> MemberOf(const Mention* mention) const
     {
-        if (!place || place->Kind == Use::Root)
+        if (!mention || mention->Kind == Mentioned::Root)
             return std::nullopt;
-        const std::int32_t node = place->Kind == Use::Member ? place->Index : BindingOf(place->Index).Node;
+        const std::int32_t node = mention->Kind == Mentioned::Member ? mention->Index : BindingOf(mention->Index).Node;
         if (NodeOf(node).Parent == None)
             return std::nullopt;
-        return MemberAt{PathOf(node), place->Span.Whole()};
+        return MemberAt{PathOf(node), mention->Span.Whole()};
     }
 
     std::vector<Completion> BareCompletions(std::size_t offset) const
@@ -338,9 +338,9 @@ struct Program::Reading {
 };
 
 Program::Program(std::string text, VersionFilter filter)
-    : reading_(std::make_unique<Reading>(Reading{std::move(text), filter, {}}))
+    : reading_(std::make_unique<Content>(Content{std::move(text), filter, {}}))
 {
-    reading_->Read = ReadProgram(reading_->Text, filter);
+    reading_->Found = ReadProgram(reading_->Text, filter);
 }
 
 void Program::ReadAgain(std::string_view text)
@@ -353,7 +353,7 @@ void Program::ReadAgain(std::string_view text)
         reading_->Text.reserve(text.size() + text.size() / 16);
     }
     reading_->Text.assign(text);
-    ReadProgram(reading_->Text, reading_->Filter, reading_->Read);
+    ReadProgram(reading_->Text, reading_->Filter, reading_->Found);
 }
 
 Program::~Program() = default;
@@ -372,7 +372,7 @@ VersionFilter Program::Filter() const
 
 std::vector<Completion> Program::CompleteAt(std::size_t offset) const
 {
-    const Reading& r = *reading_;
+    const Content& r = *reading_;
     if (offset > r.Text.size() || r.Quiet(offset))
         return {};
     const std::size_t start = r.WordStart(offset);
@@ -388,23 +388,23 @@ std::vector<Completion> Program::CompleteAt(std::size_t offset) const
 
 std::optional<Hover> Program::HoverAt(std::size_t offset) const
 {
-    const Reading& r = *reading_;
-    const Place* place = r.PlaceAt(offset);
-    if (!place)
+    const Content& r = *reading_;
+    const Mention* mention = r.MentionAt(offset);
+    if (!mention)
         return std::nullopt;
-    switch (place->Kind) {
-    case Use::Member: {
-        const Node& node = r.NodeOf(place->Index);
-        return Hover{r.Describe(node.Parent, node.Text), place->Span.Whole()};
+    switch (mention->Kind) {
+    case Mentioned::Member: {
+        const Node& node = r.NodeOf(mention->Index);
+        return Hover{r.Describe(node.Parent, node.Text), mention->Span.Whole()};
     }
-    case Use::Variable: {
-        const Binding& binding = r.BindingOf(place->Index);
-        return Hover{r.DescribeVariable(binding), place->Span.Whole()};
+    case Mentioned::Variable: {
+        const Binding& binding = r.BindingOf(mention->Index);
+        return Hover{r.DescribeVariable(binding), mention->Span.Whole()};
     }
-    case Use::Root: {
-        const std::string_view root = r.NodeOf(r.BindingOf(place->Index).Node).Text;
+    case Mentioned::Root: {
+        const std::string_view root = r.NodeOf(r.BindingOf(mention->Index).Node).Text;
         return Hover{"`" + std::string(MemberName(root)) + "`: " + std::string(TypeOf(root)),
-                     place->Span.Whole()};
+                     mention->Span.Whole()};
     }
     }
     return std::nullopt;
@@ -412,12 +412,12 @@ std::optional<Hover> Program::HoverAt(std::size_t offset) const
 
 std::vector<Diagnostic> Program::Diagnostics() const
 {
-    return reading_->Read.Problems;
+    return reading_->Found.Problems;
 }
 
 std::vector<Diagnostic> Program::Diagnostics(std::size_t editedAt) const
 {
-    std::vector<Diagnostic> problems = reading_->Read.Problems;
+    std::vector<Diagnostic> problems = reading_->Found.Problems;
     std::erase_if(problems, [&](const Diagnostic& problem) {
         return problem.Unfinished && problem.Span.Begin <= editedAt && editedAt <= problem.Span.End;
     });
@@ -426,16 +426,16 @@ std::vector<Diagnostic> Program::Diagnostics(std::size_t editedAt) const
 
 std::optional<Range> Program::DefinitionAt(std::size_t offset) const
 {
-    const Place* place = reading_->PlaceAt(offset);
-    if (!place || place->Kind != Use::Variable)
+    const Mention* mention = reading_->MentionAt(offset);
+    if (!mention || mention->Kind != Mentioned::Variable)
         return std::nullopt;
-    return reading_->BindingOf(place->Index).Variable.Whole();
+    return reading_->BindingOf(mention->Index).Variable.Whole();
 }
 
 std::vector<Symbol> Program::Symbols() const
 {
-    const Reading& r = *reading_;
-    const std::vector<Binding>& bindings = r.Read.Bindings;
+    const Content& r = *reading_;
+    const std::vector<Binding>& bindings = r.Found.Bindings;
     // Statements nested deeper than any real program's go in at the deepest
     // level kept, so that no reader of the outline recurses without end.
     constexpr std::size_t DeepestLevel = 64;
@@ -493,59 +493,59 @@ std::vector<Symbol> Program::Symbols() const
 
 std::optional<MemberAt> Program::MemberPathAt(std::size_t offset) const
 {
-    const Reading& r = *reading_;
-    return r.MemberOf(r.PlaceAt(offset));
+    const Content& r = *reading_;
+    return r.MemberOf(r.MentionAt(offset));
 }
 
 std::vector<MemberAt> Program::MembersIn(Range range) const
 {
-    const Reading& r = *reading_;
+    const Content& r = *reading_;
     const std::string& text = r.Text;
     range.End = std::min(range.End, text.size());
     range.Begin = std::min(range.Begin, range.End);
     std::vector<MemberAt> members;
-    const auto add = [&](const Place* place) {
-        std::optional<MemberAt> member = r.MemberOf(place);
+    const auto add = [&](const Mention* mention) {
+        std::optional<MemberAt> member = r.MemberOf(mention);
         if (member && std::none_of(members.begin(), members.end(),
                                    [&](const MemberAt& known) { return known.Path == member->Path; }))
             members.push_back(std::move(*member));
     };
     if (range.Begin == range.End) {
-        add(r.PlaceAt(range.Begin));
+        add(r.MentionAt(range.Begin));
         return members;
     }
-    const std::vector<Place>& places = r.Read.Places;
-    const auto first = std::lower_bound(places.begin(), places.end(), range.Begin,
-                                        [](const Place& p, std::size_t at) { return p.Span.End <= at; });
+    const std::vector<Mention>& mentions = r.Found.Mentions;
+    const auto first = std::lower_bound(mentions.begin(), mentions.end(), range.Begin,
+                                        [](const Mention& p, std::size_t at) { return p.Span.End <= at; });
     const bool lineStart = range.Begin == 0 || text[range.Begin - 1] == '\n';
     const bool lineEnd = range.End == text.size() || text[range.End] == '\n' || text[range.End - 1] == '\n';
     if (lineStart && lineEnd) {
         // Enough for any line a person writes; a whole file selected offers
         // no endless menu.
         constexpr std::size_t MostOffered = 20;
-        for (auto place = first; place != places.end() && place->Span.Begin < range.End; ++place) {
+        for (auto mention = first; mention != mentions.end() && mention->Span.Begin < range.End; ++mention) {
             // A variable before its member only begins the chain the member ends.
-            if (place->Kind == Use::Variable && r.NextChar(place->Span.End) == '.')
+            if (mention->Kind == Mentioned::Variable && r.NextChar(mention->Span.End) == '.')
                 continue;
-            add(&*place);
+            add(&*mention);
             if (members.size() >= MostOffered)
                 break;
         }
         return members;
     }
-    if (const Place* under = r.PlaceAt(range.End); under && under->Span.Begin < range.End)
+    if (const Mention* under = r.MentionAt(range.End); under && under->Span.Begin < range.End)
         add(under);
-    // Else the last place wholly inside the range that names a member: the
+    // Else the last mention wholly inside the range that names a member: the
     // end of the chain selected.
-    const Place* covered = nullptr;
-    for (auto place = first; members.empty() && place != places.end() && place->Span.Begin < range.End; ++place) {
-        if (place->Span.Begin >= range.Begin && place->Span.End <= range.End && r.MemberOf(&*place))
-            covered = &*place;
+    const Mention* covered = nullptr;
+    for (auto mention = first; members.empty() && mention != mentions.end() && mention->Span.Begin < range.End; ++mention) {
+        if (mention->Span.Begin >= range.Begin && mention->Span.End <= range.End && r.MemberOf(&*mention))
+            covered = &*mention;
     }
     if (members.empty())
         add(covered);
     if (members.empty())
-        add(r.PlaceAt(range.Begin));
+        add(r.MentionAt(range.Begin));
     return members;
 }
 

@@ -121,8 +121,8 @@ public:
     std::optional<std::string> NodeAt(std::size_t offset) const;
 
 private:
-    struct Reading;
-    std::unique_ptr<Reading> reading_;
+    struct Content;
+    std::unique_ptr<Content> reading_;
 };
 
 } // namespace tervain::ulp

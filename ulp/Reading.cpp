@@ -3,6 +3,8 @@
 #include "CodeNames.h"
 #include "MemberText.h"
 #include "Members.h"
+#include "ProblemTexts.h"
+#include "ReachedNodes.h"
 #include "Scanner.h"
 #include "TextRules.h"
 
@@ -104,15 +106,15 @@ bool IsMark(const Token& token, char mark)
 
 class Reader {
 public:
-    Reader(std::string_view text, VersionFilter filter, TextReading& out)
+    Reader(std::string_view text, VersionFilter filter, Reading& out)
         : text_(text.substr(0, MaxReadLength)), filter_(filter), scanner_(text_, &out.Quiet), out_(out),
-          tables_(filter)
+          nodes_(out.Nodes, filter)
     {
         // Guesses from typical programs, so the lists seldom grow by copying;
         // a text far longer than any program is no typical one, and its
         // lists grow only as far as they are filled.
         const std::size_t typical = std::min<std::size_t>(text_.size(), TypicalLength);
-        out_.Places.reserve(typical / 10);
+        out_.Mentions.reserve(typical / 10);
         out_.Bindings.reserve(typical / 64);
         out_.Quiet.reserve(typical / 48);
     }
@@ -262,7 +264,7 @@ private:
     void Name(const Token& token, std::string_view word)
     {
         if (const std::int32_t binding = Bound(word); binding != None) {
-            out_.Places.push_back({SpanOf(token), binding, Use::Variable});
+            out_.Mentions.push_back({SpanOf(token), binding, Mentioned::Variable});
             chainNode_ = out_.Bindings[static_cast<std::size_t>(binding)].Node;
         }
     }
@@ -274,8 +276,8 @@ private:
         if (!HeaderAhead(variable))
             return false;
         if (active_.size() < DeepestBinding)
-            out_.Places.push_back({SpanOf(keyword), static_cast<std::int32_t>(out_.Bindings.size()), Use::Root});
-        Bind(Child(None, root), keyword, variable);
+            out_.Mentions.push_back({SpanOf(keyword), static_cast<std::int32_t>(out_.Bindings.size()), Mentioned::Root});
+        Bind(nodes_.Child(None, root), keyword, variable);
         return true;
     }
 
@@ -285,7 +287,7 @@ private:
         chainNode_ = None;
         if (!NodeAt(parent).HasMembers)
             return; // a plain value has no members
-        const std::vector<ulp::Member>& members = MembersOf(parent);
+        const std::vector<ulp::Member>& members = nodes_.MembersOf(parent);
         const char next = NextChar(token.End);
         const ulp::Member* member = FindMember(members, word, next == '[');
         if (!member) {
@@ -294,8 +296,8 @@ private:
         }
         if (member->Indexed != (next == '[') && OtherVersionsForm(token, parent, word, next == '['))
             return;
-        const std::int32_t node = MemberChild(parent, members, member);
-        out_.Places.push_back({SpanOf(token), node, Use::Member});
+        const std::int32_t node = nodes_.MemberChild(parent, members, member);
+        out_.Mentions.push_back({SpanOf(token), node, Mentioned::Member});
         Token variable;
         if (member->Loop) {
             if (HeaderAhead(variable)) {
@@ -307,9 +309,7 @@ private:
             return;
         }
         if (next == '(') {
-            Report(token, Severity::Error,
-                   std::string(word) + (IsTypeNode(member->Text) ? " is an object member" : " is a value") +
-                       ", not a loop member");
+            Report(token, Severity::Error, NoLoopMember(word, IsTypeNode(member->Text)));
             if (HeaderAhead(variable))
                 ExpectBody(None, GoesOn::No);
             return;
@@ -333,13 +333,9 @@ private:
             const bool lineIndexed = CodeWord(line.Text).size() < CutAt(MemberName(line.Text), "()").size();
             if (lineIndexed != indexed)
                 continue;
-            out_.Places.push_back({SpanOf(token), Child(parent, line.Text), Use::Member});
-            const bool eagle4 = Contains(line.Text, E4OnlyMarker);
-            const std::string form = std::string(word) + (indexed ? "[...]" : "");
-            const std::string otherForm = std::string(word) + (indexed ? "" : "[...]");
+            out_.Mentions.push_back({SpanOf(token), nodes_.Child(parent, line.Text), Mentioned::Member});
             Report(token, Severity::Warning,
-                   std::string(TypeOf(parentText)) + " has \"" + form + "\" only in Eagle " +
-                       (eagle4 ? "4" : "3") + "; Eagle " + (eagle4 ? "3" : "4") + " has \"" + otherForm + "\"");
+                   OnlyInVersionsForm(TypeOf(parentText), word, indexed, Contains(line.Text, E4OnlyMarker)));
             return true;
         }
         return false;
@@ -353,10 +349,7 @@ private:
         for (std::int32_t binding : active_)
             variables.Reserve(out_.Bindings[static_cast<std::size_t>(binding)].Name);
         const std::string_view expression = text_.substr(chainBegin_, previousBegin_ - chainBegin_);
-        Report(token, Severity::Error,
-               std::string(member.Word) + " is a loop member: " + std::string(expression) + "." +
-                   std::string(member.Word) + "(" + variables.Bind(TypeName(member.Text)) +
-                   ") { ... }",
+        Report(token, Severity::Error, LoopMember(member.Word, expression, variables.Bind(TypeName(member.Text))),
                true);
     }
 
@@ -369,22 +362,13 @@ private:
         if (filter_.Eagle3Only || filter_.Eagle4Only) {
             for (const ChildLine& line : ChildLines(parentText, VersionFilter{false, false})) {
                 if (CodeWord(line.Text) == word && !LineVisible(line.Text, filter_)) {
-                    const bool eagle4 = Contains(line.Text, E4OnlyMarker);
                     Report(token, Severity::Warning,
-                           type + " has \"" + std::string(word) + "\" only in Eagle " +
-                               (eagle4 ? "4" : "3"));
+                           OnlyInVersion(type, word, Contains(line.Text, E4OnlyMarker)));
                     return;
                 }
             }
         }
-        std::string message = type + " has no member \"" + std::string(word) + "\"";
-        const std::vector<std::string_view> near = NearNames(members, word);
-        for (std::size_t i = 0; i < near.size(); ++i) {
-            message += i == 0 ? "; did you mean " : i + 1 == near.size() ? " or " : ", ";
-            message += "\"" + std::string(near[i]) + "\"";
-        }
-        if (!near.empty())
-            message += "?";
+        std::string message = NoSuchMember(type, word, NearNames(members, word));
         const bool begins = std::any_of(members.begin(), members.end(), [&](const ulp::Member& member) {
             return member.Word.starts_with(word);
         });
@@ -456,7 +440,7 @@ private:
         binding.Variable = SpanOf(variable);
         binding.Scope = {previousEnd_, previousEnd_};
         out_.Bindings.push_back(binding);
-        out_.Places.push_back({SpanOf(variable), index, Use::Variable});
+        out_.Mentions.push_back({SpanOf(variable), index, Mentioned::Variable});
         ExpectBody(index, GoesOn::No);
     }
 
@@ -540,64 +524,15 @@ private:
         return active_.empty() ? None : active_.back();
     }
 
-    // The node with this text below parent (a root for None), kept once.
-    std::int32_t Child(std::int32_t parent, std::string_view text)
-    {
-        std::int32_t& first = parent == None ? firstRoot_ : NodeAt(parent).FirstChild;
-        for (std::int32_t child = first; child != None; child = NodeAt(child).NextSibling) {
-            const std::string_view known = NodeAt(child).Text;
-            if (known.data() == text.data() && known.size() == text.size())
-                return child;
-        }
-        const auto added = static_cast<std::int32_t>(out_.Nodes.size());
-        // first may point into the list about to grow.
-        const std::int32_t next = first;
-        first = added;
-        out_.Nodes.push_back({text, parent, None, next, IsTypeNode(text)});
-        members_.push_back(nullptr);
-        memberChildren_.emplace_back();
-        return added;
-    }
-
-    Node& NodeAt(std::int32_t node) { return out_.Nodes[static_cast<std::size_t>(node)]; }
-    const Node& NodeAt(std::int32_t node) const { return out_.Nodes[static_cast<std::size_t>(node)]; }
-    std::string_view Text(std::int32_t node) const { return NodeAt(node).Text; }
-
-    const std::vector<ulp::Member>& MembersOf(std::int32_t node)
-    {
-        const std::vector<ulp::Member>*& members = members_[static_cast<std::size_t>(node)];
-        if (!members)
-            members = &tables_.Of(Text(node));
-        return *members;
-    }
-
-    // Child's node for member, one of parent's members: the same few
-    // members are met again and again, so each looks for its node once.
-    std::int32_t MemberChild(std::int32_t parent, const std::vector<ulp::Member>& members,
-                             const ulp::Member* member)
-    {
-        const auto which = static_cast<std::size_t>(member - members.data());
-        std::vector<std::int32_t>& known = memberChildren_[static_cast<std::size_t>(parent)];
-        if (known.empty())
-            known.assign(members.size(), None);
-        if (known[which] == None) {
-            // Child adds to memberChildren_, so known is not kept across it.
-            const std::int32_t child = Child(parent, member->Text);
-            memberChildren_[static_cast<std::size_t>(parent)][which] = child;
-        }
-        return memberChildren_[static_cast<std::size_t>(parent)][which];
-    }
+    Node& NodeAt(std::int32_t node) { return nodes_.At(node); }
+    const Node& NodeAt(std::int32_t node) const { return nodes_.At(node); }
+    std::string_view Text(std::int32_t node) const { return nodes_.Text(node); }
 
     std::string_view text_;
     VersionFilter filter_;
     Scanner scanner_;
-    TextReading& out_;
-    MemberTables tables_;
-    // Each node's members once asked for, by node.
-    std::vector<const std::vector<ulp::Member>*> members_;
-    // By node, then by the place in its members: the node each member reached.
-    std::vector<std::vector<std::int32_t>> memberChildren_;
-    std::int32_t firstRoot_ = None;
+    Reading& out_;
+    ReachedNodes nodes_;
     FrameStack frames_;
     // The bindings of the frames, outermost first.
     std::vector<std::int32_t> active_;
@@ -625,18 +560,18 @@ private:
 
 } // namespace
 
-TextReading ReadProgram(std::string_view text, VersionFilter filter)
+Reading ReadProgram(std::string_view text, VersionFilter filter)
 {
-    TextReading reading;
+    Reading reading;
     Reader(text, filter, reading).Run();
     return reading;
 }
 
-void ReadProgram(std::string_view text, VersionFilter filter, TextReading& into)
+void ReadProgram(std::string_view text, VersionFilter filter, Reading& into)
 {
     into.Nodes.clear();
     into.Bindings.clear();
-    into.Places.clear();
+    into.Mentions.clear();
     into.Quiet.clear();
     into.Problems.clear();
     Reader(text, filter, into).Run();

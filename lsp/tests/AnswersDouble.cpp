@@ -24,7 +24,7 @@
 
 namespace tervain::ulp {
 
-struct Program::Reading {
+struct Program::Content {
     std::string Text;
     VersionFilter Filter;
 };
@@ -66,7 +66,7 @@ std::vector<Range> WordsEqualTo(const std::string& text, std::string_view word)
 } // namespace
 
 Program::Program(std::string text, VersionFilter filter)
-    : reading_(std::make_unique<Reading>(Reading{std::move(text), filter}))
+    : reading_(std::make_unique<Content>(Content{std::move(text), filter}))
 {
 }
 

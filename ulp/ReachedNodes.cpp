@@ -1,0 +1,48 @@
+#include "ReachedNodes.h"
+
+#include "Outline.h"
+
+namespace tervain::ulp {
+
+std::int32_t ReachedNodes::Child(std::int32_t parent, std::string_view text)
+{
+    std::int32_t& first = parent == None ? firstRoot_ : At(parent).FirstChild;
+    for (std::int32_t child = first; child != None; child = At(child).NextSibling) {
+        const std::string_view known = At(child).Text;
+        if (known.data() == text.data() && known.size() == text.size())
+            return child;
+    }
+    const auto added = static_cast<std::int32_t>(nodes_.size());
+    // first may point into the list about to grow.
+    const std::int32_t next = first;
+    first = added;
+    nodes_.push_back({text, parent, None, next, IsTypeNode(text)});
+    members_.push_back(nullptr);
+    memberChildren_.emplace_back();
+    return added;
+}
+
+const std::vector<Member>& ReachedNodes::MembersOf(std::int32_t node)
+{
+    const std::vector<Member>*& members = members_[static_cast<std::size_t>(node)];
+    if (!members)
+        members = &tables_.Of(Text(node));
+    return *members;
+}
+
+std::int32_t ReachedNodes::MemberChild(std::int32_t parent, const std::vector<Member>& members,
+                                       const Member* member)
+{
+    const auto which = static_cast<std::size_t>(member - members.data());
+    std::vector<std::int32_t>& known = memberChildren_[static_cast<std::size_t>(parent)];
+    if (known.empty())
+        known.assign(members.size(), None);
+    if (known[which] == None) {
+        // Child adds to memberChildren_, so known is not kept across it.
+        const std::int32_t child = Child(parent, member->Text);
+        memberChildren_[static_cast<std::size_t>(parent)][which] = child;
+    }
+    return memberChildren_[static_cast<std::size_t>(parent)][which];
+}
+
+} // namespace tervain::ulp

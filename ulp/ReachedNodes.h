@@ -1,0 +1,43 @@
+#pragma once
+
+// The outline nodes a reading reaches, each kept once however often the
+// program reaches it, and the members each one offers.
+
+#include "Members.h"
+#include "Reading.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tervain::ulp {
+
+class ReachedNodes {
+public:
+    ReachedNodes(std::vector<Node>& nodes, VersionFilter filter) : nodes_(nodes), tables_(filter) {}
+
+    // The node with this text below parent (a root for None).
+    std::int32_t Child(std::int32_t parent, std::string_view text);
+
+    Node& At(std::int32_t node) { return nodes_[static_cast<std::size_t>(node)]; }
+    const Node& At(std::int32_t node) const { return nodes_[static_cast<std::size_t>(node)]; }
+    std::string_view Text(std::int32_t node) const { return At(node).Text; }
+
+    // As the filter shows them.
+    const std::vector<Member>& MembersOf(std::int32_t node);
+
+    // Child's node for member, one of parent's members: the same few
+    // members are met again and again, so each looks for its node once.
+    std::int32_t MemberChild(std::int32_t parent, const std::vector<Member>& members, const Member* member);
+
+private:
+    std::vector<Node>& nodes_;
+    MemberTables tables_;
+    // Each node's members once asked for, by node.
+    std::vector<const std::vector<Member>*> members_;
+    // By node, then by the place in its members: the node each member reached.
+    std::vector<std::vector<std::int32_t>> memberChildren_;
+    std::int32_t firstRoot_ = None;
+};
+
+} // namespace tervain::ulp
