@@ -54,15 +54,22 @@ struct Program::Content {
         std::string markdown = "`" + std::string(row) + "`";
         if (const std::string_view marking = VersionMarking(line); !marking.empty())
             markdown += "\n\n" + std::string(marking);
+        if (NodeOf(parent).Typed)
+            return markdown;
         return markdown + "\n\n`" + PathOf(parent, member) + "`";
+    }
+
+    // "UL_HOLE", or "UL_HOLE[]" for an array.
+    std::string TypeOfVariable(const Binding& binding) const
+    {
+        return std::string(TypeOf(NodeOf(binding.Node).Text)) + (binding.Array ? "[]" : "");
     }
 
     std::string DescribeVariable(const Binding& binding) const
     {
         const std::string_view header =
             std::string_view(Text).substr(binding.Header.Begin, binding.Header.End - binding.Header.Begin);
-        return std::string(binding.Name) + ": " + std::string(TypeOf(NodeOf(binding.Node).Text)) +
-               ", from " + std::string(header);
+        return std::string(binding.Name) + ": " + TypeOfVariable(binding) + ", from " + std::string(header);
     }
 
     // A stretch of the text on one line, as its header or head is written
@@ -224,10 +231,23 @@ struct Program::Content {
         --before;
         while (before > 0 && (Text[before - 1] == ' ' || Text[before - 1] == '\t'))
             --before;
+        // "a[i]." completes an element of the array a.
+        bool element = false;
+        if (before > 0 && Text[before - 1] == ']') {
+            const std::size_t open = Text.rfind('[', before - 1);
+            if (open == std::string::npos)
+                return None;
+            before = SkipBackBlanks(open);
+            element = true;
+        }
         const std::vector<Mention>& mentions = Found.Mentions;
         auto mention = std::lower_bound(mentions.begin(), mentions.end(), before,
                                       [](const Mention& p, std::size_t at) { return p.Span.End < at; });
         if (mention == mentions.end() || mention->Span.End != before || mention->Kind == Mentioned::Root)
+            return None;
+        if (mention->Kind == Mentioned::Variable && BindingOf(mention->Index).Array != element)
+            return None;
+        if (element && mention->Kind != Mentioned::Variable)
             return None;
         const std::int32_t node = mention->Kind == Mentioned::Member ? mention->Index : BindingOf(mention->Index).Node;
         if (!NodeOf(node).HasMembers || (mention->Kind == Mentioned::Member && IsLoop(NodeOf(node).Text)))
@@ -299,7 +319,8 @@ struct Program::Content {
         if (!mention || mention->Kind == Mentioned::Root)
             return std::nullopt;
         const std::int32_t node = mention->Kind == Mentioned::Member ? mention->Index : BindingOf(mention->Index).Node;
-        if (NodeOf(node).Parent == None)
+        // A node reached through a declaration has no single path to show.
+        if (NodeOf(node).Parent == None || NodeOf(node).Typed)
             return std::nullopt;
         return MemberAt{PathOf(node), mention->Span.Whole()};
     }
@@ -327,7 +348,7 @@ struct Program::Content {
             Completion item;
             item.Label = std::string(binding.Name);
             item.Kind = ItemKind::Variable;
-            item.Detail = std::string(TypeOf(NodeOf(binding.Node).Text));
+            item.Detail = TypeOfVariable(binding);
             item.Documentation = DescribeVariable(binding);
             item.InsertText = item.Label;
             item.Replace = replace;
@@ -403,8 +424,12 @@ std::optional<Hover> Program::HoverAt(std::size_t offset) const
     }
     case Mentioned::Root: {
         const std::string_view root = r.NodeOf(r.BindingOf(mention->Index).Node).Text;
-        return Hover{"`" + std::string(MemberName(root)) + "`: " + std::string(TypeOf(root)),
-                     mention->Span.Whole()};
+        // A context statement, "sheet(SH)", is no row of the outline.
+        const std::string_view statement =
+            r.NodeOf(r.BindingOf(mention->Index).Node).Typed
+                ? std::string_view(r.Text).substr(mention->Span.Begin, mention->Span.End - mention->Span.Begin)
+                : MemberName(root);
+        return Hover{"`" + std::string(statement) + "`: " + std::string(TypeOf(root)), mention->Span.Whole()};
     }
     }
     return std::nullopt;
@@ -454,12 +479,15 @@ std::vector<Symbol> Program::Symbols() const
     // it goes into the one holding it; they came in backwards, too.
     for (std::size_t i = bindings.size(); i-- > 0;) {
         const Binding& binding = bindings[i];
+        // A declared name is no statement: its function is the symbol.
+        if (binding.How == Bound::Declared)
+            continue;
         Symbol& symbol = symbols[i];
         std::reverse(symbol.Children.begin(), symbol.Children.end());
         const Node& node = r.NodeOf(binding.Node);
         symbol.Name = r.AsWritten(binding.Header);
         symbol.Detail = std::string(TypeOf(node.Text));
-        if (node.Parent != None)
+        if (node.Parent != None && !node.Typed)
             symbol.Detail += ", " + r.PathOf(binding.Node);
         symbol.Span = {binding.Header.Begin, std::max(binding.Scope.End, binding.Header.End)};
         symbol.Selection = binding.Variable.Whole();
@@ -554,6 +582,8 @@ std::optional<std::string> Program::NodeAt(std::size_t offset) const
     const std::int32_t node = reading_->DotNode(offset);
     if (node == None)
         return std::nullopt;
+    if (reading_->NodeOf(node).Typed)
+        return std::string(TypeOf(reading_->NodeOf(node).Text));
     return reading_->PathOf(node);
 }
 

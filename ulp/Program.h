@@ -106,7 +106,7 @@ public:
     // The same, but a name being typed at editedAt (the end of the last
     // edit) that begins a member is no problem yet.
     std::vector<Diagnostic> Diagnostics(std::size_t editedAt) const;
-    // The loop header that binds the variable at offset.
+    // The loop header or declaration that binds the variable at offset.
     std::optional<Range> DefinitionAt(std::size_t offset) const;
     std::vector<Symbol> Symbols() const;
     // For "Show ... in Tervain": the member under offset.
@@ -117,7 +117,8 @@ public:
     // the range covers.
     std::vector<MemberAt> MembersIn(Range range) const;
     // The copied path of the node whose members complete at offset:
-    // "B.signals()", or "B." for the board itself.
+    // "B.signals()", or "B." for the board itself; for a node reached
+    // through a declaration, which has no such path, its type: "UL_HOLE".
     std::optional<std::string> NodeAt(std::size_t offset) const;
 
 private:

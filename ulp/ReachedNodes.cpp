@@ -1,10 +1,42 @@
 #include "ReachedNodes.h"
 
 #include "Outline.h"
+#include "TypeCatalogue.h"
+
+#include <array>
+#include <string>
 
 namespace tervain::ulp {
 
+std::string_view TypeRow(std::string_view type)
+{
+    static const std::array<std::string, TypeCount> rows = [] {
+        std::array<std::string, TypeCount> made;
+        for (std::size_t i = 0; i < TypeCount; ++i) {
+            if (TypeTable[i].Key.starts_with("UL_"))
+                made[i] = "[" + std::string(TypeTable[i].Key) + "]";
+        }
+        return made;
+    }();
+    for (std::size_t i = 0; i < TypeCount; ++i) {
+        if (!rows[i].empty() && TypeTable[i].Key == type)
+            return rows[i];
+    }
+    return {};
+}
+
 std::int32_t ReachedNodes::Child(std::int32_t parent, std::string_view text)
+{
+    return Add(parent, text, parent != None && At(parent).Typed);
+}
+
+std::int32_t ReachedNodes::Declared(std::string_view type)
+{
+    const std::string_view row = TypeRow(type);
+    return row.empty() ? None : Add(None, row, true);
+}
+
+std::int32_t ReachedNodes::Add(std::int32_t parent, std::string_view text, bool typed)
 {
     std::int32_t& first = parent == None ? firstRoot_ : At(parent).FirstChild;
     for (std::int32_t child = first; child != None; child = At(child).NextSibling) {
@@ -16,7 +48,7 @@ std::int32_t ReachedNodes::Child(std::int32_t parent, std::string_view text)
     // first may point into the list about to grow.
     const std::int32_t next = first;
     first = added;
-    nodes_.push_back({text, parent, None, next, IsTypeNode(text)});
+    nodes_.push_back({text, parent, None, next, IsTypeNode(text), typed});
     members_.push_back(nullptr);
     memberChildren_.emplace_back();
     return added;

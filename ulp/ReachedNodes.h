@@ -18,6 +18,9 @@ public:
 
     // The node with this text below parent (a root for None).
     std::int32_t Child(std::int32_t parent, std::string_view text);
+    // The typed node a declaration of type reaches ("UL_HOLE"); None for a
+    // word that names no type of the catalogue.
+    std::int32_t Declared(std::string_view type);
 
     Node& At(std::int32_t node) { return nodes_[static_cast<std::size_t>(node)]; }
     const Node& At(std::int32_t node) const { return nodes_[static_cast<std::size_t>(node)]; }
@@ -31,6 +34,8 @@ public:
     std::int32_t MemberChild(std::int32_t parent, const std::vector<Member>& members, const Member* member);
 
 private:
+    std::int32_t Add(std::int32_t parent, std::string_view text, bool typed);
+
     std::vector<Node>& nodes_;
     MemberTables tables_;
     // Each node's members once asked for, by node.
@@ -39,5 +44,9 @@ private:
     std::vector<std::vector<std::int32_t>> memberChildren_;
     std::int32_t firstRoot_ = None;
 };
+
+// The row text a typed node of type has, "[UL_HOLE]": its members are those
+// of every node of the type. Empty for a word that names no type.
+std::string_view TypeRow(std::string_view type);
 
 } // namespace tervain::ulp

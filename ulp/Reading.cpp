@@ -82,16 +82,45 @@ constexpr std::array<std::string_view, RootItems.size()> RootWords = [] {
     return words;
 }();
 
+// The statements that bind their variable to the object the program runs
+// in: "sheet(SH)" in a sheet's editor window, and so on. Unlike a root they
+// have no single place in the outline.
+struct ContextStatement {
+    std::string_view Word;
+    std::string_view Type;
+};
+constexpr std::array<ContextStatement, 4> ContextStatements{{
+    {"sheet", "UL_SHEET"},
+    {"package", "UL_PACKAGE"},
+    {"symbol", "UL_SYMBOL"},
+    {"deviceset", "UL_DEVICESET"},
+}};
+
 // A quick test that lets most names skip the keyword comparisons: every
-// keyword and root statement the reading knows starts with a lower-case
-// letter and is two to nine letters long.
+// keyword, root and context statement the reading knows starts with a
+// lower-case letter and is two to nine letters long.
 constexpr bool MayBeKeyword(std::string_view word)
 {
     return word.size() >= 2 && word.size() <= 9 && word[0] >= 'a' && word[0] <= 'z' &&
-           std::string_view("bdefilsw").find(word[0]) != std::string_view::npos;
+           std::string_view("bdefilpsw").find(word[0]) != std::string_view::npos;
 }
 
 static_assert(std::all_of(RootWords.begin(), RootWords.end(), MayBeKeyword));
+static_assert(std::all_of(ContextStatements.begin(), ContextStatements.end(),
+                          [](const ContextStatement& statement) { return MayBeKeyword(statement.Word); }));
+
+// A declared name holds to the end of the frame it was declared in: the
+// frame's depth, counted from 1 for the outermost, 0 for the text itself.
+struct Declaration {
+    std::int32_t Binding = None;
+    std::size_t Depth = 0;
+};
+
+// "a[" of an array "a": the ']' at Level ends the element, of Node.
+struct OpenIndex {
+    std::int32_t Node = None;
+    std::size_t Level = 0;
+};
 
 // Texts are cut to MaxReadLength, so every offset fits.
 std::uint32_t Offset(std::size_t at)
@@ -134,6 +163,7 @@ public:
         }
         while (!frames_.Empty())
             Pop(text_.size(), false);
+        EndDeclarations(0, text_.size(), false);
         if (bodyNext_ && body_.Binding != None)
             out_.Bindings[static_cast<std::size_t>(body_.Binding)].Scope = {Offset(text_.size()),
                                                                             Offset(text_.size())};
@@ -161,6 +191,8 @@ private:
 
     void Take(const Token& token)
     {
+        const std::int32_t indexFor = indexFor_;
+        indexFor_ = None;
         if (token.Kind == Piece::Word) {
             Word(token);
         } else if (token.Kind != Piece::Mark) {
@@ -185,8 +217,28 @@ private:
                 chainLive_ = true;
                 chainNode_ = None;
                 break;
+            case '[':
+                chainLive_ = false;
+                ++brackets_;
+                if (indexFor != None && indexes_.size() < DeepestBinding)
+                    indexes_.push_back({indexFor, brackets_});
+                break;
+            case ']':
+                chainLive_ = false;
+                if (!indexes_.empty() && indexes_.back().Level == brackets_) {
+                    // "a[i]" is an element: its members follow.
+                    chainLive_ = true;
+                    chainNode_ = indexes_.back().Node;
+                    indexes_.pop_back();
+                }
+                if (brackets_ > 0)
+                    --brackets_;
+                break;
             case ';':
                 chainLive_ = false;
+                // A function declared without a body binds its parameters nowhere.
+                parameters_.clear();
+                ForgetIndexes();
                 // Inside "for (...;...;...)" a semicolon ends no statement.
                 if (headerOpen_ && parens_ > 0)
                     break;
@@ -194,16 +246,24 @@ private:
                 parens_ = 0;
                 EndStatement(token.End);
                 break;
-            case '{':
+            case '{': {
                 parens_ = 0;
                 headerOpen_ = false;
                 chainLive_ = false;
+                ForgetIndexes();
+                const bool body = previousMark_ == ')';
                 Push(true, token.Begin);
+                if (body)
+                    BindParameters(token);
+                parameters_.clear();
                 break;
+            }
             case '}':
                 parens_ = 0;
                 headerOpen_ = false;
                 chainLive_ = false;
+                ForgetIndexes();
+                parameters_.clear();
                 CloseBlock(token);
                 break;
             default:
@@ -254,30 +314,132 @@ private:
             return;
         }
         for (std::size_t i = 0; i < RootItems.size(); ++i) {
-            if (word == RootWords[i] && RootStatement(token, RootItems[i]))
+            if (word == RootWords[i] && RootStatement(token, nodes_.Child(None, RootItems[i])))
+                return;
+        }
+        for (const ContextStatement& statement : ContextStatements) {
+            if (word == statement.Word && RootStatement(token, nodes_.Declared(statement.Type)))
                 return;
         }
         Name(token, word);
     }
 
-    // A name that may be a loop variable.
+    // A name that may be a bound variable, or a type that declares one.
     void Name(const Token& token, std::string_view word)
     {
+        if (word.size() > 3 && word.starts_with("UL_") && Declare(token, word))
+            return;
         if (const std::int32_t binding = Bound(word); binding != None) {
             out_.Mentions.push_back({SpanOf(token), binding, Mentioned::Variable});
-            chainNode_ = out_.Bindings[static_cast<std::size_t>(binding)].Node;
+            const Binding& bound = out_.Bindings[static_cast<std::size_t>(binding)];
+            // An array has no members, its elements have.
+            if (bound.Array)
+                indexFor_ = bound.Node;
+            else
+                chainNode_ = bound.Node;
         }
     }
 
-    // "board(B)": binds B to the root for the statement that follows.
-    bool RootStatement(const Token& keyword, std::string_view root)
+    // "UL_HOLE H" as a parameter, "UL_HOLE H;", "UL_HOLE H = ...;" and
+    // "UL_HOLE H[]" as a variable: binds H to the type's typed node, a
+    // parameter for its function's body, a variable from here to the end
+    // of the block it is declared in.
+    bool Declare(const Token& type, std::string_view word)
+    {
+        Scanner ahead = scanner_.Lookahead();
+        const Token name = ahead.Next();
+        if (name.Kind != Piece::Word)
+            return false;
+        Token after = ahead.Next();
+        Token end = name;
+        bool array = false;
+        if (IsMark(after, '[')) {
+            const Token close = ahead.Next();
+            if (!IsMark(close, ']'))
+                return false;
+            array = true;
+            end = close;
+            after = ahead.Next();
+        }
+        const bool parameter = parens_ > 0 && !headerOpen_;
+        if (parameter ? !IsMark(after, ',') && !IsMark(after, ')')
+                      : !IsMark(after, ';') && !IsMark(after, '=') && !IsMark(after, ','))
+            return false;
+        const std::int32_t node = nodes_.Declared(word);
+        if (node == None)
+            return false;
+        chainLive_ = false;
+        // Takes the name; what follows it is read as usual.
+        const Token taken = scanner_.Next();
+        Remember(taken);
+        if (active_.size() + parameters_.size() >= DeepestBinding)
+            return true;
+        const auto index = static_cast<std::int32_t>(out_.Bindings.size());
+        Binding binding;
+        binding.Name = Spelled(name);
+        binding.Node = node;
+        binding.Outer = InnermostLoop();
+        binding.Header = {type.Begin, end.End};
+        binding.Variable = SpanOf(name);
+        binding.Scope = {name.End, name.End};
+        binding.How = Bound::Declared;
+        binding.Array = array;
+        out_.Bindings.push_back(binding);
+        out_.Mentions.push_back({SpanOf(name), index, Mentioned::Variable});
+        if (parameter) {
+            // Holds nowhere until its function's body comes.
+            out_.Bindings.back().Closed = true;
+            parameters_.push_back(index);
+        } else {
+            Activate(index);
+        }
+        return true;
+    }
+
+    void BindParameters(const Token& brace)
+    {
+        for (std::int32_t parameter : parameters_) {
+            Binding& binding = out_.Bindings[static_cast<std::size_t>(parameter)];
+            binding.Scope = {brace.Begin, brace.Begin};
+            binding.Closed = false;
+            Activate(parameter);
+        }
+    }
+
+    void Activate(std::int32_t declared)
+    {
+        active_.push_back(declared);
+        declarations_.push_back({declared, depth_});
+    }
+
+    // The declarations of frames deeper than depth end at end.
+    void EndDeclarations(std::size_t depth, std::size_t end, bool closed)
+    {
+        while (!declarations_.empty() && declarations_.back().Depth > depth) {
+            Binding& binding = out_.Bindings[static_cast<std::size_t>(declarations_.back().Binding)];
+            binding.Scope.End = Offset(end);
+            binding.Closed = closed;
+            declarations_.pop_back();
+            active_.pop_back();
+        }
+    }
+
+    void ForgetIndexes()
+    {
+        indexes_.clear();
+        brackets_ = 0;
+    }
+
+    // "board(B)", "sheet(SH)": binds B to the root, SH to a typed node, for
+    // the statement that follows.
+    bool RootStatement(const Token& keyword, std::int32_t node)
     {
         Token variable;
         if (!HeaderAhead(variable))
             return false;
         if (active_.size() < DeepestBinding)
             out_.Mentions.push_back({SpanOf(keyword), static_cast<std::int32_t>(out_.Bindings.size()), Mentioned::Root});
-        Bind(nodes_.Child(None, root), keyword, variable);
+        Bind(node, keyword, variable);
         return true;
     }
 
@@ -435,7 +597,7 @@ private:
         Binding binding;
         binding.Name = Spelled(variable);
         binding.Node = node;
-        binding.Outer = Innermost();
+        binding.Outer = InnermostLoop();
         binding.Header = {header.Begin, previousEnd_};
         binding.Variable = SpanOf(variable);
         binding.Scope = {previousEnd_, previousEnd_};
@@ -460,10 +622,12 @@ private:
             active_.push_back(frame.Binding);
         }
         frames_.Push(frame);
+        ++depth_;
     }
 
     Frame Pop(std::size_t end, bool closed)
     {
+        EndDeclarations(--depth_, end, closed);
         const Frame frame = frames_.Pop();
         if (frame.Binding != None) {
             active_.pop_back();
@@ -519,9 +683,13 @@ private:
         return None;
     }
 
-    std::int32_t Innermost() const
+    std::int32_t InnermostLoop() const
     {
-        return active_.empty() ? None : active_.back();
+        for (auto binding = active_.rbegin(); binding != active_.rend(); ++binding) {
+            if (out_.Bindings[static_cast<std::size_t>(*binding)].How == Bound::Loop)
+                return *binding;
+        }
+        return None;
     }
 
     Node& NodeAt(std::int32_t node) { return nodes_.At(node); }
@@ -534,8 +702,16 @@ private:
     Reading& out_;
     ReachedNodes nodes_;
     FrameStack frames_;
-    // The bindings of the frames, outermost first.
+    // The bindings of the frames and the declarations holding, outermost first.
     std::vector<std::int32_t> active_;
+    std::size_t depth_ = 0; // frames open
+    std::vector<Declaration> declarations_;
+    // Parameters read, waiting for their function's body.
+    std::vector<std::int32_t> parameters_;
+    // An array's name was the token before: a "[" next opens an element.
+    std::int32_t indexFor_ = None;
+    std::vector<OpenIndex> indexes_;
+    std::size_t brackets_ = 0;
     // Of the token before: field by field, since copying a whole token
     // just built stalls the processor.
     char previousMark_ = 0;

@@ -418,6 +418,55 @@ TEST(Definition, OfALoopVariableIsItsBindingInTheHeader)
     EXPECT_FALSE(program.DefinitionAt(marked.Cursors[2]));
 }
 
+TEST(Definition, OfADeclaredNameIsItsDeclaration)
+{
+    const test::Marked marked = Mark("UL_ELEMENT all[];\n"
+                                     "void outline(UL_PACKAGE FP, UL_LAYER Layer)\n"
+                                     "{\n  FP.wires(W) if (W.layer == La|yer.number) W.x1;\n  a|ll[0].name;\n}\n"
+                                     "void g(UL_HOLE FP) { F|P.drill; }");
+    const Program program(marked.Text, BothVersions);
+    const std::optional<Range> layer = program.DefinitionAt(marked.Cursors[0]);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->Begin, marked.Text.find("Layer)"));
+    EXPECT_EQ(Spanned(marked.Text, *layer), "Layer");
+    const std::optional<Range> all = program.DefinitionAt(marked.Cursors[1]);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->Begin, marked.Text.find("all"));
+    const std::optional<Range> hole = program.DefinitionAt(marked.Cursors[2]);
+    ASSERT_TRUE(hole);
+    EXPECT_EQ(hole->Begin, marked.Text.find("FP)"));
+}
+
+TEST(Symbols, AFunctionWithObjectParametersHoldsItsLoops)
+{
+    const std::string text = "void outline(UL_PACKAGE FP, UL_LAYER Layer)\n"
+                             "{\n"
+                             "  UL_WIRE last;\n"
+                             "  FP.wires(W) {\n"
+                             "    W.x1;\n"
+                             "  }\n"
+                             "  FP.holes(H) H.drill;\n"
+                             "}\n"
+                             "sheet(SH) SH.nets(N) N.name;\n";
+    const std::vector<Symbol> symbols = Program(text, BothVersions).Symbols();
+    ASSERT_EQ(symbols.size(), 2U);
+    const Symbol& outline = symbols[0];
+    EXPECT_TRUE(outline.Function);
+    EXPECT_EQ(outline.Detail, "void outline(UL_PACKAGE FP,UL_LAYER Layer)");
+    ASSERT_EQ(outline.Children.size(), 2U);
+    EXPECT_EQ(outline.Children[0].Name, "FP.wires(W)");
+    // Its package may be any: no path is told.
+    EXPECT_EQ(outline.Children[0].Detail, "UL_WIRE");
+    EXPECT_EQ(Spanned(text, outline.Children[0].Span), "FP.wires(W) {\n    W.x1;\n  }");
+    EXPECT_EQ(outline.Children[1].Name, "FP.holes(H)");
+    EXPECT_TRUE(outline.Children[1].Children.empty());
+    const Symbol& sheet = symbols[1];
+    EXPECT_EQ(sheet.Name, "sheet(SH)");
+    EXPECT_EQ(sheet.Detail, "UL_SHEET");
+    ASSERT_EQ(sheet.Children.size(), 1U);
+    EXPECT_EQ(sheet.Children[0].Name, "SH.nets(N)");
+}
+
 TEST(Symbols, AreTheLoopStatementsNested)
 {
     const std::string text = "board(B) {\n"
