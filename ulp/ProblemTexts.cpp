@@ -2,9 +2,12 @@
 
 namespace tervain::ulp {
 
-std::string NoSuchMember(std::string_view type, std::string_view word, const std::vector<std::string_view>& near)
+std::string NoSuchMember(std::string_view type, std::string_view word, const std::vector<std::string_view>& near,
+                         std::string_view laterRelease)
 {
-    std::string message = std::string(type) + " has no member \"" + std::string(word) + "\"";
+    std::string message = std::string(type) + " has no member \"" + std::string(word) + "\" in Eagle 3 or 4";
+    if (!laterRelease.empty())
+        message += "; this program requires " + std::string(laterRelease) + ", whose members the reference does not hold";
     for (std::size_t i = 0; i < near.size(); ++i) {
         message += i == 0 ? "; did you mean " : i + 1 == near.size() ? " or " : ", ";
         message += "\"" + std::string(near[i]) + "\"";

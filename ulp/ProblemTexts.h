@@ -9,8 +9,12 @@
 
 namespace tervain::ulp {
 
-// "UL_VIA has no member \"dril\"; did you mean \"drill\"?"
-std::string NoSuchMember(std::string_view type, std::string_view word, const std::vector<std::string_view>& near);
+// "UL_VIA has no member \"dril\" in Eagle 3 or 4; did you mean \"drill\"?"; for a
+// program that requires a later release, which may have it, "...; this
+// program requires 6.05, whose members the reference does not hold", before
+// the near names.
+std::string NoSuchMember(std::string_view type, std::string_view word, const std::vector<std::string_view>& near,
+                         std::string_view laterRelease = {});
 
 // "UL_POLYGON has \"contours\" only in Eagle 4"
 std::string OnlyInVersion(std::string_view type, std::string_view word, bool eagle4);

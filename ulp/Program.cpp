@@ -6,6 +6,7 @@
 #include "MemberText.h"
 #include "Members.h"
 #include "PlainTree.h"
+#include "ReachedNodes.h"
 #include "Reading.h"
 #include "Scanner.h"
 #include "TextRules.h"
@@ -275,7 +276,8 @@ struct Program::Content {
         const bool nameOnly = after == '(' || after == '[';
         const bool expression = InExpression(offset);
         const Variables around = VariablesAt(offset);
-        for (const Member& member : MembersOf(nodeText, Filter)) {
+        const VersionFilter filter = NodeOf(node).OtherVersion ? OtherVersion(Filter) : Filter;
+        for (const Member& member : MembersOf(nodeText, filter)) {
             Completion item;
             item.Label = std::string(CutAt(MemberName(member.Text), "()"));
             item.Kind = member.Loop                 ? ItemKind::Loop

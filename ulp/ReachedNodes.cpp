@@ -25,18 +25,29 @@ std::string_view TypeRow(std::string_view type)
     return {};
 }
 
+VersionFilter OtherVersion(VersionFilter filter)
+{
+    return {filter.Eagle4Only, filter.Eagle3Only};
+}
+
 std::int32_t ReachedNodes::Child(std::int32_t parent, std::string_view text)
 {
-    return Add(parent, text, parent != None && At(parent).Typed);
+    return parent == None ? Add(None, text, false, false)
+                          : Add(parent, text, At(parent).Typed, At(parent).OtherVersion);
+}
+
+std::int32_t ReachedNodes::OtherVersionsChild(std::int32_t parent, std::string_view line)
+{
+    return Add(parent, line, At(parent).Typed, true);
 }
 
 std::int32_t ReachedNodes::Declared(std::string_view type)
 {
     const std::string_view row = TypeRow(type);
-    return row.empty() ? None : Add(None, row, true);
+    return row.empty() ? None : Add(None, row, true, false);
 }
 
-std::int32_t ReachedNodes::Add(std::int32_t parent, std::string_view text, bool typed)
+std::int32_t ReachedNodes::Add(std::int32_t parent, std::string_view text, bool typed, bool other)
 {
     std::int32_t& first = parent == None ? firstRoot_ : At(parent).FirstChild;
     for (std::int32_t child = first; child != None; child = At(child).NextSibling) {
@@ -48,7 +59,7 @@ std::int32_t ReachedNodes::Add(std::int32_t parent, std::string_view text, bool 
     // first may point into the list about to grow.
     const std::int32_t next = first;
     first = added;
-    nodes_.push_back({text, parent, None, next, IsTypeNode(text), typed});
+    nodes_.push_back({text, parent, None, next, IsTypeNode(text), typed, other});
     members_.push_back(nullptr);
     memberChildren_.emplace_back();
     return added;
@@ -58,7 +69,7 @@ const std::vector<Member>& ReachedNodes::MembersOf(std::int32_t node)
 {
     const std::vector<Member>*& members = members_[static_cast<std::size_t>(node)];
     if (!members)
-        members = &tables_.Of(Text(node));
+        members = At(node).OtherVersion ? &otherTables_.Of(Text(node)) : &tables_.Of(Text(node));
     return *members;
 }
 

@@ -5,6 +5,7 @@
 #include "Members.h"
 #include "ProblemTexts.h"
 #include "ReachedNodes.h"
+#include "Require.h"
 #include "Scanner.h"
 #include "TextRules.h"
 
@@ -137,7 +138,7 @@ class Reader {
 public:
     Reader(std::string_view text, VersionFilter filter, Reading& out)
         : text_(text.substr(0, MaxReadLength)), filter_(filter), scanner_(text_, &out.Quiet), out_(out),
-          nodes_(out.Nodes, filter)
+          nodes_(out.Nodes, filter), laterRelease_(LaterRelease(text_))
     {
         // Guesses from typical programs, so the lists seldom grow by copying;
         // a text far longer than any program is no typical one, and its
@@ -452,13 +453,21 @@ private:
         const std::vector<ulp::Member>& members = nodes_.MembersOf(parent);
         const char next = NextChar(token.End);
         const ulp::Member* member = FindMember(members, word, next == '[');
-        if (!member) {
-            Unknown(token, word, Text(parent), members);
+        std::int32_t node = None;
+        if (member) {
+            if (member->Indexed != (next == '[') && OtherVersionsForm(token, parent, word, next == '['))
+                return;
+            node = nodes_.MemberChild(parent, members, member);
+        } else if ((member = OtherVersionsMember(parent, word))) {
+            // Told once, here: below it the reading goes on with the node
+            // as that version has it.
+            Report(token, Severity::Warning,
+                   OnlyInVersion(TypeOf(Text(parent)), word, Contains(member->Text, E4OnlyMarker)));
+            node = nodes_.OtherVersionsChild(parent, member->Text);
+        } else {
+            Unknown(token, word, parent, members);
             return;
         }
-        if (member->Indexed != (next == '[') && OtherVersionsForm(token, parent, word, next == '['))
-            return;
-        const std::int32_t node = nodes_.MemberChild(parent, members, member);
         out_.Mentions.push_back({SpanOf(token), node, Mentioned::Member});
         Token variable;
         if (member->Loop) {
@@ -515,26 +524,31 @@ private:
                true);
     }
 
-    void Unknown(const Token& token, std::string_view word, std::string_view parentText,
+    // Under a version setting, the member of parent by that word that
+    // only the other version has.
+    const ulp::Member* OtherVersionsMember(std::int32_t parent, std::string_view word)
+    {
+        if ((!filter_.Eagle3Only && !filter_.Eagle4Only) || NodeAt(parent).OtherVersion)
+            return nullptr;
+        for (const ulp::Member& member : nodes_.AllMembersOf(parent)) {
+            if (member.Word == word && !LineVisible(member.Text, filter_))
+                return &member;
+        }
+        return nullptr;
+    }
+
+    void Unknown(const Token& token, std::string_view word, std::int32_t parent,
                  const std::vector<ulp::Member>& members)
     {
-        if (Flooded())
+        // Below a member of the other version, whose warning was told.
+        if (Flooded() || NodeAt(parent).OtherVersion)
             return;
-        const std::string type(TypeOf(parentText));
-        if (filter_.Eagle3Only || filter_.Eagle4Only) {
-            for (const ChildLine& line : ChildLines(parentText, VersionFilter{false, false})) {
-                if (CodeWord(line.Text) == word && !LineVisible(line.Text, filter_)) {
-                    Report(token, Severity::Warning,
-                           OnlyInVersion(type, word, Contains(line.Text, E4OnlyMarker)));
-                    return;
-                }
-            }
-        }
-        std::string message = NoSuchMember(type, word, NearNames(members, word));
+        std::string message = NoSuchMember(TypeOf(Text(parent)), word, NearNames(members, word), laterRelease_);
         const bool begins = std::any_of(members.begin(), members.end(), [&](const ulp::Member& member) {
             return member.Word.starts_with(word);
         });
-        Report(token, Severity::Error, std::move(message), begins);
+        // A later release may well have it.
+        Report(token, laterRelease_.empty() ? Severity::Error : Severity::Warning, std::move(message), begins);
     }
 
     // A text that is no program at all would otherwise cost a message,
@@ -701,6 +715,9 @@ private:
     Scanner scanner_;
     Reading& out_;
     ReachedNodes nodes_;
+    // "6.05" of "#require 6.0500", for a release after those the
+    // reference holds; else empty.
+    std::string laterRelease_;
     FrameStack frames_;
     // The bindings of the frames and the declarations holding, outermost first.
     std::vector<std::int32_t> active_;

@@ -38,6 +38,9 @@ struct Node {
     std::int32_t NextSibling = None;
     bool HasMembers = false;
     bool Typed = false; // reached through a declaration: a type, but no copied path
+    // Under a version setting, a member only the other version has, or a
+    // node below one: it offers its members as that version has them.
+    bool OtherVersion = false;
 };
 
 // How a name came to be bound.

@@ -262,6 +262,11 @@ INSTANTIATE_TEST_SUITE_P(
         HoverCase{"IndexFormUnderBothVersions", "board(B) B.signals(S) S.vias(V) V.dia|meter[LAYER_TOP];",
                   "`diameter[layer] [int: u] {E4 only}`\n\nEagle 4 only\n\n`B.signals.vias.diameter[layer]`",
                   "diameter"},
+        HoverCase{"BelowAMemberOfTheOtherVersion",
+                  "board(B) B.polygons(P) P.contours(W) { W.x|1; }",
+                  "`x1 [int: u, start]`\n\n`B.polygons.contours.x1`", "x1", Eagle3Only},
+        HoverCase{"ContextStatement", "she|et(SH) { }", "`sheet`: UL_SHEET", "sheet"},
+        HoverCase{"ObjectParameter", "void f(UL_HOLE H[]) { |H[0].drill; }", "H: UL_HOLE[], from UL_HOLE H[]", "H"},
         HoverCase{"OwnName", "board(B) { fo|o; }", "", ""},
         HoverCase{"InsideAComment", "board(B) { /* B.na|me */ }", "", ""}),
     CaseName<HoverCase>);
@@ -314,17 +319,17 @@ INSTANTIATE_TEST_SUITE_P(
         // line's first name is not taken for it; on one line it is.
         ProblemCase{"DotAtALinesEnd", "board(B) { B.signals(S) {\n    S.\n    x = 1;\n} }", {}},
         ProblemCase{"DotAndNameOnOneLine", "board(B) { B.signals(S) {\n    S. x = 1;\n} }",
-                    {{"x", Severity::Error, "UL_SIGNAL has no member \"x\""}}},
+                    {{"x", Severity::Error, "UL_SIGNAL has no member \"x\" in Eagle 3 or 4"}}},
         ProblemCase{"MisspeltMember", "board(B) { B.signals(S) { S.vias(V) { V.dril; } } }",
-                    {{"dril", Severity::Error, "UL_VIA has no member \"dril\"; did you mean \"drill\"?"}}},
+                    {{"dril", Severity::Error, "UL_VIA has no member \"dril\" in Eagle 3 or 4; did you mean \"drill\"?"}}},
         ProblemCase{"ThreeNearNames", "library(L) L.de;",
                     {{"de", Severity::Error,
-                      "UL_LIBRARY has no member \"de\"; did you mean \"description\", \"devices\" or "
+                      "UL_LIBRARY has no member \"de\" in Eagle 3 or 4; did you mean \"description\", \"devices\" or "
                       "\"devicesets\"?"}}},
         ProblemCase{"TwoNearNamesEachOnce", "library(L) L.packages(P) P.contacts(C) C.smd.dxy;",
-                    {{"dxy", Severity::Error, "UL_SMD has no member \"dxy\"; did you mean \"dx\" or \"dy\"?"}}},
+                    {{"dxy", Severity::Error, "UL_SMD has no member \"dxy\" in Eagle 3 or 4; did you mean \"dx\" or \"dy\"?"}}},
         ProblemCase{"NoNearName", "board(B) B.zzzz;",
-                    {{"zzzz", Severity::Error, "UL_BOARD has no member \"zzzz\""}}},
+                    {{"zzzz", Severity::Error, "UL_BOARD has no member \"zzzz\" in Eagle 3 or 4"}}},
         ProblemCase{"LoopMemberUsedAsAValue", "board(B) { B.signals.name; }",
                     {{"signals", Severity::Error, "signals is a loop member: B.signals(S) { ... }"}}},
         ProblemCase{"LoopMemberUsedAsAValueAvoidsBoundNames",
@@ -364,9 +369,64 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"IndexOnAMemberListedPlainUnderEagle3",
                     "board(B) B.signals(S) S.vias(V) V.shape[LAYER_TOP];", {}, Eagle3Only},
         ProblemCase{"UnboundNames", "x.foo; board(B) { y.dril; f(B).w; B.name.x; }", {}},
+        // Told once where it is written; below it the reading goes on with
+        // its node, and a name that node lacks adds nothing to that warning.
+        ProblemCase{"BelowAMemberOnlyInEagle4",
+                    "board(B) B.polygons(P) P.contours(W) { W.x1; W.nmae; }\nboard(B) B.classes(C) C.name;",
+                    {{"contours", Severity::Warning, "UL_POLYGON has \"contours\" only in Eagle 4"},
+                     {"classes", Severity::Warning, "UL_BOARD has \"classes\" only in Eagle 4"}},
+                    Eagle3Only},
+        ProblemCase{"ObjectParameterChecked",
+                    "void f(UL_ELEMENT E) { E.package.holes(H) { H.dril; } E.nmae; }",
+                    {{"dril", Severity::Error, "UL_HOLE has no member \"dril\" in Eagle 3 or 4; did you mean \"drill\"?"},
+                     {"nmae", Severity::Error, "UL_ELEMENT has no member \"nmae\" in Eagle 3 or 4; did you mean \"name\"?"}}},
         ProblemCase{"MembersInStringsAndComments",
                     "board(B) { printf(\"B.dril\"); // B.dril\n /* B.dril */ }\n#usage \"B.dril\"\n", {}}),
     CaseName<ProblemCase>);
+
+// Members a later release added are no typos in a program that requires
+// it: the reference cannot tell, and says so.
+struct LaterCase {
+    std::string name;
+    std::string text;
+    Severity level;
+    std::string message;
+};
+
+class LaterRelease : public testing::TestWithParam<LaterCase> {};
+
+TEST_P(LaterRelease, TellsWhatTheReferenceDoesNotHold)
+{
+    const LaterCase& c = GetParam();
+    const std::vector<Diagnostic> found = Program(c.text, BothVersions).Diagnostics();
+    ASSERT_EQ(found.size(), 1U) << "nothing chained after it is told";
+    EXPECT_EQ(found[0].Level, c.level);
+    EXPECT_EQ(found[0].Message, c.message);
+}
+
+constexpr std::string_view Requires = "; this program requires 6.05, whose members the reference does not hold";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, LaterRelease,
+    testing::Values(
+        LaterCase{"AddedMember", "void f(UL_ELEMENT E) {\n  if (E.populate) E.name;\n}", Severity::Error,
+                  "UL_ELEMENT has no member \"populate\" in Eagle 3 or 4"},
+        LaterCase{"AddedMemberRequired", "#require 6.0500\r\nvoid f(UL_ELEMENT E) {\r\n  if (E.populate) E.name;\r\n}",
+                  Severity::Warning, "UL_ELEMENT has no member \"populate\" in Eagle 3 or 4" + std::string(Requires)},
+        LaterCase{"Misspelt", "board(B) B.elements(E) E.nmae.x;", Severity::Error,
+                  "UL_ELEMENT has no member \"nmae\" in Eagle 3 or 4; did you mean \"name\"?"},
+        LaterCase{"MisspeltRequired", "board(B) B.elements(E) E.nmae.x;\n  #require 6.0500 // placement\n",
+                  Severity::Warning,
+                  "UL_ELEMENT has no member \"nmae\" in Eagle 3 or 4" + std::string(Requires) +
+                      "; did you mean \"name\"?"},
+        LaterCase{"RequiresAReleaseTheReferenceHolds", "#require 4.1100\nboard(B) B.wires(W) W.arc.angle1;",
+                  Severity::Error, "UL_WIRE has no member \"arc\" in Eagle 3 or 4"},
+        LaterCase{"RequireInACommentSaysNothing", "// #require 6.0500\nboard(B) B.wires(W) W.arc.angle1;",
+                  Severity::Error, "UL_WIRE has no member \"arc\" in Eagle 3 or 4"},
+        LaterCase{"WholeRelease", "#require 7\nboard(B) B.wires(W) W.arc;", Severity::Warning,
+                  "UL_WIRE has no member \"arc\" in Eagle 3 or 4; this program requires 7, whose members the "
+                  "reference does not hold"}),
+    CaseName<LaterCase>);
 
 // A name being typed is no problem yet where it was just typed: every
 // prefix of "vias" would be one, and then "vias" before its "(V)".

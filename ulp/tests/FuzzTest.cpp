@@ -169,7 +169,7 @@ TEST(Fuzz, ProblemsStopAtAThousand)
     text += " B.gird; }";
     const std::vector<Diagnostic> problems = Program(text, test::BothVersions).Diagnostics();
     ASSERT_EQ(problems.size(), 1000U);
-    EXPECT_EQ(problems.back().Message, "UL_BOARD has no member \"nmae\"; did you mean \"name\"?");
+    EXPECT_EQ(problems.back().Message, "UL_BOARD has no member \"nmae\" in Eagle 3 or 4; did you mean \"name\"?");
 }
 
 TEST(Fuzz, DeepNestingEndsInTheOutline)
