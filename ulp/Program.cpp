@@ -7,6 +7,7 @@
 #include "Members.h"
 #include "PlainTree.h"
 #include "ReachedNodes.h"
+#include "TypePlaces.h"
 #include "Reading.h"
 #include "Scanner.h"
 #include "TextRules.h"
@@ -15,6 +16,12 @@
 #include <cctype>
 
 namespace tervain::ulp {
+namespace {
+
+// Enough to show where a member lies; the count tells how many more.
+constexpr std::size_t MostPlacesTold = 3;
+
+} // namespace
 
 struct Program::Content {
     std::string Text;
@@ -56,8 +63,30 @@ struct Program::Content {
         if (const std::string_view marking = VersionMarking(line); !marking.empty())
             markdown += "\n\n" + std::string(marking);
         if (NodeOf(parent).Typed)
-            return markdown;
+            return markdown + Places(parent, member);
         return markdown + "\n\n`" + PathOf(parent, member) + "`";
+    }
+
+    // The filter a node offers its members under.
+    VersionFilter FilterOf(std::int32_t node) const
+    {
+        return NodeOf(node).OtherVersion ? OtherVersion(Filter) : Filter;
+    }
+
+    // Where the outline holds member under nodes of parent's type, which
+    // a node reached through a declaration may be any of: shallowest first.
+    std::string Places(std::int32_t parent, std::string_view member) const
+    {
+        const TypePlaces places =
+            PlacesOfMember(FilterOf(parent), TypeOf(NodeOf(parent).Text), CodeWord(member), MostPlacesTold);
+        if (places.Paths.empty())
+            return {};
+        std::string told = "\n\n";
+        for (std::size_t i = 0; i < places.Paths.size(); ++i)
+            told += (i == 0 ? "`" : ", `") + places.Paths[i] + "`";
+        if (places.Count > places.Paths.size())
+            told += " and " + std::to_string(places.Count - places.Paths.size()) + " more";
+        return told;
     }
 
     // "UL_HOLE", or "UL_HOLE[]" for an array.
@@ -321,10 +350,15 @@ struct Program::Content {
         if (!mention || mention->Kind == Mentioned::Root)
             return std::nullopt;
         const std::int32_t node = mention->Kind == Mentioned::Member ? mention->Index : BindingOf(mention->Index).Node;
-        // A node reached through a declaration has no single path to show.
-        if (NodeOf(node).Parent == None || NodeOf(node).Typed)
+        if (NodeOf(node).Parent == None)
             return std::nullopt;
-        return MemberAt{PathOf(node), mention->Span.Whole()};
+        // A node reached through a declaration has no single path: all
+        // places of its member are shown.
+        if (NodeOf(node).Typed)
+            return MemberAt{{},
+                            mention->Span.Whole(),
+                            TypeQuery(TypeOf(NodeOf(NodeOf(node).Parent).Text), CodeWord(NodeOf(node).Text))};
+        return MemberAt{PathOf(node), mention->Span.Whole(), {}};
     }
 
     std::vector<Completion> BareCompletions(std::size_t offset) const
@@ -537,7 +571,7 @@ std::vector<MemberAt> Program::MembersIn(Range range) const
     const auto add = [&](const Mention* mention) {
         std::optional<MemberAt> member = r.MemberOf(mention);
         if (member && std::none_of(members.begin(), members.end(),
-                                   [&](const MemberAt& known) { return known.Path == member->Path; }))
+                                   [&](const MemberAt& known) { return known.Shown() == member->Shown(); }))
             members.push_back(std::move(*member));
     };
     if (range.Begin == range.End) {

@@ -75,10 +75,16 @@ struct Symbol {
     std::vector<Symbol> Children;
 };
 
-// A member at a place in the text, with the path Ctrl+C copies for it.
+// A member at a place in the text, with the path Ctrl+C copies for it; or,
+// for a member reached through a declaration, which has no single path,
+// the find query that lists all its places.
 struct MemberAt {
-    std::string Path; // "B.signals.vias.drill"
+    std::string Path;  // "B.signals.vias.drill"; empty with a Query
     Range Span;
+    std::string Query; // "UL_HOLE.drill"; empty with a Path
+
+    // What "Show ... in Tervain" hands over.
+    const std::string& Shown() const { return Path.empty() ? Query : Path; }
 };
 
 // A text with more problems than this is no program: the rest are not told.

@@ -14,7 +14,8 @@
 // - symbols: each "(X)" is a loop of X, nested in the one before;
 // - the member at an offset: the word "drill" is B.signals.vias.drill; in
 //   a range, each word "drill" or "x" (B.signals.vias.x) that the range
-//   touches;
+//   touches; a word "hdrill" is a member with no single path, shown by the
+//   query "UL_HOLE.drill";
 // - symbols: a function "f(" is a function holding the loops after it.
 
 #include "Program.h"
@@ -163,9 +164,11 @@ std::vector<Symbol> Program::Symbols() const
 std::optional<MemberAt> Program::MemberPathAt(std::size_t offset) const
 {
     const Range word = WordAt(reading_->Text, offset);
+    if (Slice(reading_->Text, word) == "hdrill")
+        return MemberAt{{}, word, "UL_HOLE.drill"};
     if (Slice(reading_->Text, word) != "drill")
         return std::nullopt;
-    return MemberAt{"B.signals.vias.drill", word};
+    return MemberAt{"B.signals.vias.drill", word, {}};
 }
 
 std::vector<MemberAt> Program::MembersIn(Range range) const
@@ -175,8 +178,12 @@ std::vector<MemberAt> Program::MembersIn(Range range) const
     for (const auto& [word, path] : {std::pair{"drill", "B.signals.vias.drill"}, std::pair{"x", "B.signals.vias.x"}}) {
         for (Range at : WordsEqualTo(text, word)) {
             if (at.Begin <= range.End && range.Begin <= at.End)
-                found.push_back({path, at});
+                found.push_back({path, at, {}});
         }
+    }
+    for (Range at : WordsEqualTo(text, "hdrill")) {
+        if (at.Begin <= range.End && range.Begin <= at.End)
+            found.push_back({{}, at, "UL_HOLE.drill"});
     }
     return found;
 }

@@ -4,6 +4,7 @@
 
 #include "Marked.h"
 #include "Program.h"
+#include "TypePlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -606,6 +607,77 @@ TEST(MemberPath, IsWhatCtrlCCopiesForTheMemberOrVariable)
     const std::optional<MemberAt> via = program.MemberPathAt(marked.Cursors[2]);
     ASSERT_TRUE(via);
     EXPECT_EQ(via->Path, "B.signals.vias()");
+}
+
+// A member reached through a declaration may be any of its type's: hover
+// tells where the outline holds it, Show hands over the query listing all
+// those places, and no single path is ever told for it.
+struct TypedCase {
+    std::string name;
+    std::string marked;
+    std::string type;   // of the member's parent
+    std::string member; // as the query names it
+    VersionFilter filter = BothVersions;
+
+    friend void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TypedMember : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedMember, TellsItsPlacesAndShowsItsQuery)
+{
+    const TypedCase& c = GetParam();
+    const test::Marked marked = Mark(c.marked);
+    const Program program(marked.Text, c.filter);
+    const std::optional<MemberAt> shown = program.MemberPathAt(marked.Cursors[0]);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Path, "");
+    EXPECT_EQ(shown->Query, c.type + "." + c.member);
+    EXPECT_EQ(shown->Shown(), shown->Query);
+    const std::optional<Hover> hover = program.HoverAt(marked.Cursors[0]);
+    ASSERT_TRUE(hover);
+    const TypePlaces places = PlacesOfMember(c.filter, c.type, c.member, 1000);
+    ASSERT_GT(places.Count, 1U) << "a member the outline holds in several places";
+    // The first few, shallowest first, and how many more.
+    const std::size_t told = std::min<std::size_t>(places.Count, 3);
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < places.Count; ++i) {
+        const std::size_t at = hover->Markdown.find("`" + places.Paths[i] + "`");
+        if (i >= told) {
+            EXPECT_EQ(at, std::string::npos) << places.Paths[i] << " in " << hover->Markdown;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << places.Paths[i] << " in " << hover->Markdown;
+        EXPECT_GT(at, last);
+        last = at;
+    }
+    EXPECT_EQ(hover->Markdown.ends_with(" and " + std::to_string(places.Count - told) + " more"),
+              places.Count > told)
+        << hover->Markdown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TypedMember,
+    testing::Values(
+        TypedCase{"MemberOfAParameter", "void add_hole(UL_HOLE H) { H.dr|ill; }", "UL_HOLE", "drill"},
+        TypedCase{"LoopOverAParameter", "void f(UL_PACKAGE P) { P.wi|res(W) { W.x1; } }", "UL_PACKAGE", "wires"},
+        TypedCase{"BelowAnObjectMemberOfAParameter", "void f(UL_ELEMENT E) { E.package.holes(H) H.|x; }",
+                  "UL_HOLE", "x"},
+        TypedCase{"ElementOfAnArray", "UL_ELEMENT all[];\nvoid f(int i) { all[i].val|ue; }", "UL_ELEMENT", "value"},
+        TypedCase{"ContextStatement", "sheet(SH) SH.nets(N) N.na|me;", "UL_NET", "name", test::Eagle3Only}),
+    CaseName<TypedCase>);
+
+TEST(MemberPath, OfADeclaredNameItselfIsNoneOfALoopVariableItsLoop)
+{
+    const test::Marked marked = Mark("void f(UL_HOLE |H) { |H.drill; }\nsheet(|SH) { }\n"
+                                     "void g(UL_SIGNAL S) { S.vias(V) { |V.x; } }");
+    const Program program(marked.Text, BothVersions);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(program.MemberPathAt(marked.Cursors[i])) << i;
+    const std::optional<MemberAt> via = program.MemberPathAt(marked.Cursors[3]);
+    ASSERT_TRUE(via);
+    EXPECT_EQ(via->Query, "UL_SIGNAL.vias");
+    EXPECT_EQ(via->Path, "");
 }
 
 // "Show ... in Tervain" for the range an editor sends: the cursor's place,
