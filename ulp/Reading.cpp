@@ -194,8 +194,12 @@ private:
     {
         const std::int32_t indexFor = indexFor_;
         indexFor_ = None;
+        // Only a "," keeps a declaration going, and only to the name after it.
+        declaring_ = nextDeclared_;
+        nextDeclared_ = None;
         if (token.Kind == Piece::Word) {
-            Word(token);
+            if (declaring_ == None || !DeclareNext(token))
+                Word(token);
         } else if (token.Kind != Piece::Mark) {
             chainLive_ = false;
         } else {
@@ -217,6 +221,11 @@ private:
                 // "f(x).y" is no member of anything the reading knows.
                 chainLive_ = true;
                 chainNode_ = None;
+                break;
+            case ',':
+                chainLive_ = false;
+                if (parens_ == 0)
+                    nextDeclared_ = declaring_;
                 break;
             case '[':
                 chainLive_ = false;
@@ -341,50 +350,91 @@ private:
         }
     }
 
-    // "UL_HOLE H" as a parameter, "UL_HOLE H;", "UL_HOLE H = ...;" and
-    // "UL_HOLE H[]" as a variable: binds H to the type's typed node, a
-    // parameter for its function's body, a variable from here to the end
-    // of the block it is declared in.
+    // What follows a declared name: "[]" for an array, then what ends it.
+    struct Declarator {
+        bool Array = false;
+        Token End;   // the name, or the "]" after it
+        Token After; // ",", ")", ";" or "="
+    };
+
+    // The declarator of name, from ahead just after it, if it is one.
+    static std::optional<Declarator> DeclaratorAhead(Scanner& ahead, const Token& name, bool parameter)
+    {
+        Declarator declarator{false, name, ahead.Next()};
+        if (IsMark(declarator.After, '[')) {
+            const Token close = ahead.Next();
+            if (!IsMark(close, ']'))
+                return std::nullopt;
+            declarator.Array = true;
+            declarator.End = close;
+            declarator.After = ahead.Next();
+        }
+        const Token& after = declarator.After;
+        if (parameter ? !IsMark(after, ',') && !IsMark(after, ')')
+                      : !IsMark(after, ';') && !IsMark(after, '=') && !IsMark(after, ','))
+            return std::nullopt;
+        return declarator;
+    }
+
+    // "UL_HOLE H" as a parameter, "UL_HOLE H;", "UL_HOLE H = ...;",
+    // "UL_HOLE H[];" and "UL_HOLE H, I;" as variables: binds H to the
+    // type's typed node, a parameter for its function's body, a variable
+    // from here to the end of the block it is declared in.
     bool Declare(const Token& type, std::string_view word)
     {
         Scanner ahead = scanner_.Lookahead();
         const Token name = ahead.Next();
         if (name.Kind != Piece::Word)
             return false;
-        Token after = ahead.Next();
-        Token end = name;
-        bool array = false;
-        if (IsMark(after, '[')) {
-            const Token close = ahead.Next();
-            if (!IsMark(close, ']'))
-                return false;
-            array = true;
-            end = close;
-            after = ahead.Next();
-        }
         const bool parameter = parens_ > 0 && !headerOpen_;
-        if (parameter ? !IsMark(after, ',') && !IsMark(after, ')')
-                      : !IsMark(after, ';') && !IsMark(after, '=') && !IsMark(after, ','))
+        const std::optional<Declarator> declarator = DeclaratorAhead(ahead, name, parameter);
+        if (!declarator)
             return false;
         const std::int32_t node = nodes_.Declared(word);
         if (node == None)
             return false;
-        chainLive_ = false;
         // Takes the name; what follows it is read as usual.
-        const Token taken = scanner_.Next();
-        Remember(taken);
+        scanner_.Next();
+        DeclareName(type.Begin, node, name, *declarator, parameter);
+        return true;
+    }
+
+    // The next name of "UL_HOLE H, I;", after the ",": whether it is one.
+    bool DeclareNext(const Token& name)
+    {
+        Scanner ahead = scanner_.Lookahead();
+        const std::optional<Declarator> declarator = DeclaratorAhead(ahead, name, false);
+        if (!declarator)
+            return false;
+        DeclareName(declaringFrom_, declaring_, name, *declarator, false);
+        return true;
+    }
+
+    void DeclareName(std::uint32_t typeBegin, std::int32_t node, const Token& name, const Declarator& declarator,
+                     bool parameter)
+    {
+        chainLive_ = false;
+        if (declarator.Array) {
+            // "[]": nothing in it to read.
+            scanner_.Next();
+            scanner_.Next();
+        }
+        if (!parameter && IsMark(declarator.After, ',')) {
+            nextDeclared_ = node;
+            declaringFrom_ = typeBegin;
+        }
         if (active_.size() + parameters_.size() >= DeepestBinding)
-            return true;
+            return;
         const auto index = static_cast<std::int32_t>(out_.Bindings.size());
         Binding binding;
         binding.Name = Spelled(name);
         binding.Node = node;
         binding.Outer = InnermostLoop();
-        binding.Header = {type.Begin, end.End};
+        binding.Header = {typeBegin, declarator.End.End};
         binding.Variable = SpanOf(name);
         binding.Scope = {name.End, name.End};
         binding.How = Bound::Declared;
-        binding.Array = array;
+        binding.Array = declarator.Array;
         out_.Bindings.push_back(binding);
         out_.Mentions.push_back({SpanOf(name), index, Mentioned::Variable});
         if (parameter) {
@@ -394,7 +444,6 @@ private:
         } else {
             Activate(index);
         }
-        return true;
     }
 
     void BindParameters(const Token& brace)
@@ -729,6 +778,11 @@ private:
     std::int32_t indexFor_ = None;
     std::vector<OpenIndex> indexes_;
     std::size_t brackets_ = 0;
+    // "UL_HOLE H, I": the node of the names declared, and where the type
+    // was written, for the name after the ",".
+    std::int32_t declaring_ = None;
+    std::int32_t nextDeclared_ = None;
+    std::uint32_t declaringFrom_ = 0;
     // Of the token before: field by field, since copying a whole token
     // just built stalls the processor.
     char previousMark_ = 0;

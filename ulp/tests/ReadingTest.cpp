@@ -213,6 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "  for (int i = 0; i < n; i++) {\n    UL_ELEMENT E = selected[i];\n    E.|;\n"
                      "    printf(\"%s\", selected[i].|);\n  }\n  E.|\n}",
                      {"angle", "value", ""}, {"E: UL_ELEMENT", "selected: UL_ELEMENT[]", ""}},
+        DeclaredCase{"SeveralNamesInOneDeclaration",
+                     "void f() {\n  UL_CONTACT first, all[], last = g(x, y);\n  first.|; all[2].|; last.|;\n"
+                     "  int n, UL_HOLE;\n}",
+                     {"pad", "smd", "signal"},
+                     {"first: UL_CONTACT", "all: UL_CONTACT[]", "last: UL_CONTACT"}},
         DeclaredCase{"ADeclarationHoldsOnlyAfterIt",
                      "void f() { H.|; UL_HOLE H = g(); H.| }",
                      {"", "drill"}, {"", "H: UL_HOLE"}},
