@@ -5,25 +5,36 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 
 namespace tervain::ulp {
 
-std::string_view TypeRow(std::string_view type)
-{
-    static const std::array<std::string, TypeCount> rows = [] {
-        std::array<std::string, TypeCount> made;
+namespace {
+
+// Each type's row text, and the type's place in the catalogue by its name:
+// a program declares objects often, so a type is looked up by hash.
+struct TypeRows {
+    std::array<std::string, TypeCount> Rows;
+    std::unordered_map<std::string_view, std::size_t> ByName;
+
+    TypeRows()
+    {
         for (std::size_t i = 0; i < TypeCount; ++i) {
-            if (TypeTable[i].Key.starts_with("UL_"))
-                made[i] = "[" + std::string(TypeTable[i].Key) + "]";
+            if (TypeTable[i].Key.starts_with("UL_")) {
+                Rows[i] = "[" + std::string(TypeTable[i].Key) + "]";
+                ByName.emplace(TypeTable[i].Key, i);
+            }
         }
-        return made;
-    }();
-    for (std::size_t i = 0; i < TypeCount; ++i) {
-        if (!rows[i].empty() && TypeTable[i].Key == type)
-            return rows[i];
     }
-    return {};
+};
+
+const TypeRows& Types()
+{
+    static const TypeRows types;
+    return types;
 }
+
+} // namespace
 
 VersionFilter OtherVersion(VersionFilter filter)
 {
@@ -43,8 +54,14 @@ std::int32_t ReachedNodes::OtherVersionsChild(std::int32_t parent, std::string_v
 
 std::int32_t ReachedNodes::Declared(std::string_view type)
 {
-    const std::string_view row = TypeRow(type);
-    return row.empty() ? None : Add(None, row, true, false);
+    const TypeRows& types = Types();
+    const auto found = types.ByName.find(type);
+    if (found == types.ByName.end())
+        return None;
+    std::int32_t& node = declared_[found->second];
+    if (node == None)
+        node = Add(None, types.Rows[found->second], true, false);
+    return node;
 }
 
 std::int32_t ReachedNodes::Add(std::int32_t parent, std::string_view text, bool typed, bool other)

@@ -5,7 +5,9 @@
 
 #include "Members.h"
 #include "Reading.h"
+#include "TypeCatalogue.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -58,10 +60,12 @@ private:
     // By node, then by the place in its members: the node each member reached.
     std::vector<std::vector<std::int32_t>> memberChildren_;
     std::int32_t firstRoot_ = None;
+    // By the type's row in the catalogue: its typed node, once reached.
+    std::array<std::int32_t, TypeCount> declared_ = [] {
+        std::array<std::int32_t, TypeCount> none;
+        none.fill(None);
+        return none;
+    }();
 };
-
-// The row text a typed node of type has, "[UL_HOLE]": its members are those
-// of every node of the type. Empty for a word that names no type.
-std::string_view TypeRow(std::string_view type);
 
 } // namespace tervain::ulp
