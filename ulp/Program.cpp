@@ -305,8 +305,7 @@ struct Program::Content {
         const bool nameOnly = after == '(' || after == '[';
         const bool expression = InExpression(offset);
         const Variables around = VariablesAt(offset);
-        const VersionFilter filter = NodeOf(node).OtherVersion ? OtherVersion(Filter) : Filter;
-        for (const Member& member : MembersOf(nodeText, filter)) {
+        for (const Member& member : MembersOf(nodeText, FilterOf(node))) {
             Completion item;
             item.Label = std::string(CutAt(MemberName(member.Text), "()"));
             item.Kind = member.Loop                 ? ItemKind::Loop
@@ -395,9 +394,9 @@ struct Program::Content {
 };
 
 Program::Program(std::string text, VersionFilter filter)
-    : reading_(std::make_unique<Content>(Content{std::move(text), filter, {}}))
+    : content_(std::make_unique<Content>(Content{std::move(text), filter, {}}))
 {
-    reading_->Found = ReadProgram(reading_->Text, filter);
+    content_->Found = ReadProgram(content_->Text, filter);
 }
 
 void Program::ReadAgain(std::string_view text)
@@ -405,12 +404,12 @@ void Program::ReadAgain(std::string_view text)
     // A string that grows doubles its room; a text grown by a keystroke
     // takes a little more room than it needs instead, and its old room
     // is let go of first (nothing read from it is used again).
-    if (text.size() > reading_->Text.capacity()) {
-        std::string().swap(reading_->Text);
-        reading_->Text.reserve(text.size() + text.size() / 16);
+    if (text.size() > content_->Text.capacity()) {
+        std::string().swap(content_->Text);
+        content_->Text.reserve(text.size() + text.size() / 16);
     }
-    reading_->Text.assign(text);
-    ReadProgram(reading_->Text, reading_->Filter, reading_->Found);
+    content_->Text.assign(text);
+    ReadProgram(content_->Text, content_->Filter, content_->Found);
 }
 
 Program::~Program() = default;
@@ -419,17 +418,17 @@ Program& Program::operator=(Program&&) noexcept = default;
 
 const std::string& Program::Text() const
 {
-    return reading_->Text;
+    return content_->Text;
 }
 
 VersionFilter Program::Filter() const
 {
-    return reading_->Filter;
+    return content_->Filter;
 }
 
 std::vector<Completion> Program::CompleteAt(std::size_t offset) const
 {
-    const Content& r = *reading_;
+    const Content& r = *content_;
     if (offset > r.Text.size() || r.Quiet(offset))
         return {};
     const std::size_t start = r.WordStart(offset);
@@ -445,7 +444,7 @@ std::vector<Completion> Program::CompleteAt(std::size_t offset) const
 
 std::optional<Hover> Program::HoverAt(std::size_t offset) const
 {
-    const Content& r = *reading_;
+    const Content& r = *content_;
     const Mention* mention = r.MentionAt(offset);
     if (!mention)
         return std::nullopt;
@@ -473,12 +472,12 @@ std::optional<Hover> Program::HoverAt(std::size_t offset) const
 
 std::vector<Diagnostic> Program::Diagnostics() const
 {
-    return reading_->Found.Problems;
+    return content_->Found.Problems;
 }
 
 std::vector<Diagnostic> Program::Diagnostics(std::size_t editedAt) const
 {
-    std::vector<Diagnostic> problems = reading_->Found.Problems;
+    std::vector<Diagnostic> problems = content_->Found.Problems;
     std::erase_if(problems, [&](const Diagnostic& problem) {
         return problem.Unfinished && problem.Span.Begin <= editedAt && editedAt <= problem.Span.End;
     });
@@ -487,15 +486,15 @@ std::vector<Diagnostic> Program::Diagnostics(std::size_t editedAt) const
 
 std::optional<Range> Program::DefinitionAt(std::size_t offset) const
 {
-    const Mention* mention = reading_->MentionAt(offset);
+    const Mention* mention = content_->MentionAt(offset);
     if (!mention || mention->Kind != Mentioned::Variable)
         return std::nullopt;
-    return reading_->BindingOf(mention->Index).Variable.Whole();
+    return content_->BindingOf(mention->Index).Variable.Whole();
 }
 
 std::vector<Symbol> Program::Symbols() const
 {
-    const Content& r = *reading_;
+    const Content& r = *content_;
     const std::vector<Binding>& bindings = r.Found.Bindings;
     // Statements nested deeper than any real program's go in at the deepest
     // level kept, so that no reader of the outline recurses without end.
@@ -557,13 +556,13 @@ std::vector<Symbol> Program::Symbols() const
 
 std::optional<MemberAt> Program::MemberPathAt(std::size_t offset) const
 {
-    const Content& r = *reading_;
+    const Content& r = *content_;
     return r.MemberOf(r.MentionAt(offset));
 }
 
 std::vector<MemberAt> Program::MembersIn(Range range) const
 {
-    const Content& r = *reading_;
+    const Content& r = *content_;
     const std::string& text = r.Text;
     range.End = std::min(range.End, text.size());
     range.Begin = std::min(range.Begin, range.End);
@@ -615,12 +614,12 @@ std::vector<MemberAt> Program::MembersIn(Range range) const
 
 std::optional<std::string> Program::NodeAt(std::size_t offset) const
 {
-    const std::int32_t node = reading_->DotNode(offset);
+    const std::int32_t node = content_->DotNode(offset);
     if (node == None)
         return std::nullopt;
-    if (reading_->NodeOf(node).Typed)
-        return std::string(TypeOf(reading_->NodeOf(node).Text));
-    return reading_->PathOf(node);
+    if (content_->NodeOf(node).Typed)
+        return std::string(TypeOf(content_->NodeOf(node).Text));
+    return content_->PathOf(node);
 }
 
 } // namespace tervain::ulp

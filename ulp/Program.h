@@ -129,7 +129,7 @@ public:
 
 private:
     struct Content;
-    std::unique_ptr<Content> reading_;
+    std::unique_ptr<Content> content_;
 };
 
 } // namespace tervain::ulp

@@ -1,8 +1,9 @@
 #pragma once
 
 // What one pass over a program's text finds: the outline nodes its
-// expressions reach, the loop variables it binds and where each holds, every
-// place that names a member or a variable, and what is wrong with them.
+// expressions reach, the names it binds (loop variables, and objects it
+// declares or takes as parameters) and where each holds, every place that
+// names a member or a variable, and what is wrong with them.
 
 #include "Program.h"
 #include "Scanner.h"

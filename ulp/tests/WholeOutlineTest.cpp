@@ -171,6 +171,42 @@ TEST_P(WholeOutline, CopiedCodeWithItsInnermostLoopAsAFunctionReadsAlike)
     std::printf("%s: %zu copied codes read with their innermost loop as a function\n", GetParam().name, rewritten);
 }
 
+// An object of any type, taken as a parameter, offers what the outline
+// shows under the nodes of that type: the fullest of them, as a node that
+// leaves out itself ("pieces" below "pieces") shows less.
+TEST_P(WholeOutline, ADeclaredObjectOffersWhatItsTypesNodesShow)
+{
+    const VersionFilter filter = GetParam().filter;
+    const FindIndex index(filter);
+    std::size_t types = 0;
+    for (const NType& row : TypeTable) {
+        if (!row.Key.starts_with("UL_"))
+            continue;
+        std::vector<std::string> shown;
+        for (NodeNumber node = 0; node < index.NodeCount(); ++node) {
+            if (TypeOf(index.Text(node)) != row.Key)
+                continue;
+            std::vector<std::string> children;
+            for (NodeNumber child = node + 1; child < index.NodeCount() && index.Depth(child) > index.Depth(node); ++child) {
+                if (index.Depth(child) == index.Depth(node) + 1)
+                    children.emplace_back(CutAt(MemberName(index.Text(child)), "()"));
+            }
+            if (children.size() > shown.size())
+                shown = std::move(children);
+        }
+        if (shown.empty())
+            continue; // no node of it is in this version's outline
+        ++types;
+        const std::string text = "void f(" + std::string(row.Key) + " V)\n{\n  V.";
+        const Program program(text + "\n}\n", filter);
+        std::vector<std::string> offered;
+        for (const Completion& item : program.CompleteAt(text.size()))
+            offered.push_back(item.Label);
+        EXPECT_EQ(offered, shown) << row.Key;
+    }
+    EXPECT_GT(types, 30U);
+}
+
 INSTANTIATE_TEST_SUITE_P(Filters, WholeOutline,
                          testing::Values(FilterCase{"Eagle4Only", {false, true}},
                                          FilterCase{"Eagle3Only", {true, false}},
