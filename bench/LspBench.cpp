@@ -46,23 +46,24 @@ std::string Program()
 }
 
 // Functions with object parameters, a declared array and its elements,
-// loops over parameters and a context statement: ten lines a block; the
-// program ends inside a function, where the dot is typed after a parameter.
+// loops over parameters: ten lines a block, about as long as the other
+// program's; the program ends inside a function, where the dot is typed
+// after a parameter.
 std::string FunctionsProgram()
 {
     const std::string block =
-        "void add_hole(UL_HOLE H, UL_LAYER Layer, UL_ELEMENT parts[]) {\n"
-        "  // every hole's drill, with its layer\n"
+        "void hole(UL_HOLE H, UL_LAYER L) {\n"
+        "  // its drill, in mm\n"
         "  UL_ELEMENT E = parts[0];\n"
-        "  printf(\"%s: %f mm \\\"x\\\"\\n\", Layer.name, u2mm(H.drill)); /* { */\n"
-        "  if (parts[1].angle > 90) printf(\"%s\\n\", E.package.name);\n"
+        "  printf(\"%f \\\"\\n\", u2mm(H.drill));\n"
+        "  if (parts[1].angle > 9) x = E.name;\n"
         "}\n"
-        "int outline(UL_PACKAGE FP) {\n"
-        "  FP.wires(W) { if (W.width > 10) printf(\"%d\\n\", W.layer); }\n"
-        "  FP.holes(H) return H.x; package(P) P.contacts(C) C.pad.drill;\n"
+        "int outline(UL_PACKAGE P) {\n"
+        "  P.wires(W) { n += W.layer; }\n"
+        "  P.holes(H) return H.x; /* { */\n"
         "}\n";
-    std::string text;
-    while (text.size() / block.size() * 10 < Lines - 3)
+    std::string text = "UL_ELEMENT parts[];\nint n;\nreal x;\n";
+    while (text.size() / block.size() * 10 < Lines - 6)
         text += block;
     return text + "void last(UL_SIGNAL S, UL_VIA V)\n{\n  S";
 }
