@@ -392,6 +392,8 @@ struct LaterCase {
     std::string text;
     Severity level;
     std::string message;
+
+    friend void PrintTo(const LaterCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LaterRelease : public testing::TestWithParam<LaterCase> {};

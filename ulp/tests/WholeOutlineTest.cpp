@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,22 +179,26 @@ TEST_P(WholeOutline, ADeclaredObjectOffersWhatItsTypesNodesShow)
 {
     const VersionFilter filter = GetParam().filter;
     const FindIndex index(filter);
+    // By type, the members of its fullest node.
+    std::map<std::string_view, std::vector<std::string>> fullest;
+    for (NodeNumber node = 0; node < index.NodeCount(); ++node) {
+        const std::string_view type = TypeOf(index.Text(node));
+        if (type.empty())
+            continue;
+        std::vector<std::string> children;
+        for (NodeNumber child = node + 1; child < index.NodeCount() && index.Depth(child) > index.Depth(node); ++child) {
+            if (index.Depth(child) == index.Depth(node) + 1)
+                children.emplace_back(CutAt(MemberName(index.Text(child)), "()"));
+        }
+        std::vector<std::string>& known = fullest[type];
+        if (children.size() > known.size())
+            known = std::move(children);
+    }
     std::size_t types = 0;
     for (const NType& row : TypeTable) {
         if (!row.Key.starts_with("UL_"))
             continue;
-        std::vector<std::string> shown;
-        for (NodeNumber node = 0; node < index.NodeCount(); ++node) {
-            if (TypeOf(index.Text(node)) != row.Key)
-                continue;
-            std::vector<std::string> children;
-            for (NodeNumber child = node + 1; child < index.NodeCount() && index.Depth(child) > index.Depth(node); ++child) {
-                if (index.Depth(child) == index.Depth(node) + 1)
-                    children.emplace_back(CutAt(MemberName(index.Text(child)), "()"));
-            }
-            if (children.size() > shown.size())
-                shown = std::move(children);
-        }
+        const std::vector<std::string>& shown = fullest[row.Key];
         if (shown.empty())
             continue; // no node of it is in this version's outline
         ++types;
