@@ -3,6 +3,8 @@
 // the end followed by the completion it triggers, against a plain scan of
 // the same text that only skips comments and strings and counts braces.
 // Then the memory the server holds for the open program beside the text.
+// Two programs: loops under board(B), and functions taking objects as
+// parameters, declaring objects and arrays, as real programs are split.
 
 #include "Server.h"
 
@@ -41,6 +43,29 @@ std::string Program()
     while (text.size() / block.size() * 10 < Lines - 3)
         text += block;
     return text + "board(B) {\n  B.signals(S) {\n    S";
+}
+
+// Functions with object parameters, a declared array and its elements,
+// loops over parameters: ten lines a block, about as long as the other
+// program's; the program ends inside a function, where the dot is typed
+// after a parameter.
+std::string FunctionsProgram()
+{
+    const std::string block =
+        "void hole(UL_HOLE H, UL_LAYER L) {\n"
+        "  // its drill, in mm\n"
+        "  UL_ELEMENT E = parts[0];\n"
+        "  printf(\"%f \\\"\\n\", u2mm(H.drill));\n"
+        "  if (parts[1].angle > 9) x = E.name;\n"
+        "}\n"
+        "int outline(UL_PACKAGE P) {\n"
+        "  P.wires(W) { n += W.layer; }\n"
+        "  P.holes(H) return H.x; /* { */\n"
+        "}\n";
+    std::string text = "UL_ELEMENT parts[];\nint n;\nreal x;\n";
+    while (text.size() / block.size() * 10 < Lines - 6)
+        text += block;
+    return text + "void last(UL_SIGNAL S, UL_VIA V)\n{\n  S";
 }
 
 // The baseline: what any reading of the text must at least do.
@@ -108,10 +133,8 @@ std::size_t HeapInUse()
 
 } // namespace
 
-int main(int argc, char** argv)
+int Measure(const char* name, const std::string& text, int runs)
 {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 51;
-    const std::string text = Program();
     const std::size_t lastLine = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     const std::size_t lastColumn = text.size() - text.rfind('\n') - 1;
 
@@ -162,8 +185,8 @@ int main(int argc, char** argv)
         server.Receive(Body(Edit(lastLine, lastColumn, lastColumn + 1, "", ++version)));
     }
 
-    std::printf("language server, %zu lines (%.1f KiB), median of %d runs (brace depth %ld, %zu items offered):\n",
-                lastLine + 1, static_cast<double>(text.size()) / 1024, runs, depth / runs, items);
+    std::printf("language server, %s, %zu lines (%.1f KiB), median of %d runs (brace depth %ld, %zu items offered):\n",
+                name, lastLine + 1, static_cast<double>(text.size()) / 1024, runs, depth / runs, items);
     const double keystroke = Median(keystrokes);
     const double scan = Median(scans);
     std::printf("  a dot typed, then completion %8.3f ms   plain scan %8.3f ms   ratio %.2f   (goal: under 5 ms, ratio at most 3)\n",
@@ -175,4 +198,12 @@ int main(int argc, char** argv)
                 static_cast<double>(held) / 1024, static_cast<double>(text.size()) / 1024,
                 static_cast<double>(held) / static_cast<double>(text.size()));
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 51;
+    if (const int failed = Measure("loops under board(B)", Program(), runs))
+        return failed;
+    return Measure("functions with object parameters", FunctionsProgram(), runs);
 }

@@ -5,6 +5,8 @@
 #include "MemberText.h"
 #include "PlainTree.h"
 #include "Query.h"
+#include "TypeLedQuery.h"
+#include "CodeNames.h"
 #include "TextRules.h"
 
 #include <algorithm>
@@ -143,7 +145,7 @@ private:
                                    static_cast<std::size_t>(name.data() - text.data()),
                                    name.size(), Segments(own),
                                    Segments(root.empty() ? NameInPath(text) : root),
-                                   !root.empty()});
+                                   !root.empty(), TypeNumber(TypeOf(text))});
         return static_cast<std::uint32_t>(index_.entries_.size() - 1);
     }
 
@@ -160,7 +162,19 @@ private:
         return {first, static_cast<std::uint32_t>(index_.segmentLists_.size()) - first};
     }
 
+    std::uint32_t TypeNumber(std::string_view type)
+    {
+        if (type.empty())
+            return NoType;
+        const auto [found, added] = knownTypes_.try_emplace(
+            Lowered(type), static_cast<std::uint32_t>(index_.types_.size()));
+        if (added)
+            index_.types_.push_back(found->first);
+        return found->second;
+    }
+
     FindIndex& index_;
+    std::unordered_map<std::string, std::uint32_t> knownTypes_;
     std::unordered_map<std::string, std::uint32_t> known_;
     std::unordered_map<std::string, SegmentId> knownSegments_;
 };
@@ -176,6 +190,17 @@ FindResult FindIndex::Search(std::string_view query) const
     FindResult result;
     if (wanted.empty())
         return result;
+
+    if (const std::optional<TypeLedQuery> typed = ReadTypeLed(wanted)) {
+        result.Nodes = FindTyped(typed->Type, typed->Members);
+        result.ByPath = result.Nodes.size();
+        if (!typed->Members.empty())
+            FindContaining(wanted, result.Nodes);
+        result.Containing = result.Nodes.size() - result.ByPath;
+        if (result.ByPath > 0)
+            result.Kind = FoundBy::Path;
+        return result;
+    }
 
     if (Contains(wanted, ".")) {
         PathQuery path(wanted);
@@ -280,6 +305,47 @@ void FindIndex::FindByPath(PathQuery& query, std::vector<NodeNumber>& found) con
                                  static_cast<NodeNumber>(number));
     }
     AppendBestFirst(matches, found);
+}
+
+std::vector<NodeNumber> FindIndex::FindTyped(std::string_view type,
+                                              std::span<const std::string_view> members) const
+{
+    const std::string lowered = Lowered(type);
+    const auto known = std::find(types_.begin(), types_.end(), lowered);
+    if (known == types_.end())
+        return {};
+    const auto wanted = static_cast<std::uint32_t>(known - types_.begin());
+
+    // Every piece against every segment once, before any node is looked at.
+    std::vector<std::vector<MemberFit>> fits;
+    for (std::string_view member : members) {
+        const std::string piece = Lowered(member);
+        std::vector<MemberFit>& fit = fits.emplace_back(segments_.size());
+        for (std::size_t segment = 0; segment < segments_.size(); ++segment)
+            fit[segment] = FitOfMember(piece, segments_[segment]);
+    }
+
+    std::vector<RankedNode> matches;
+    for (std::size_t number = 0; number < nodes_.size(); ++number) {
+        NodeNumber node = static_cast<NodeNumber>(number);
+        if (nodes_[node].Depth < members.size())
+            continue;
+        std::size_t prefixOnly = 0;
+        bool fitsAll = true;
+        for (std::size_t piece = members.size(); piece-- > 0 && fitsAll;) {
+            const SegmentRange own = entries_[nodes_[node].Text].Own;
+            const MemberFit fit =
+                own.Count == 0 ? MemberFit::None : fits[piece][segmentLists_[own.First + own.Count - 1]];
+            fitsAll = fit != MemberFit::None;
+            prefixOnly += fit == MemberFit::Prefix ? 1 : 0;
+            node = nodes_[node].Parent;
+        }
+        if (fitsAll && entries_[nodes_[node].Text].Type == wanted)
+            matches.emplace_back(prefixOnly, 0, nodes_[number].Depth, static_cast<NodeNumber>(number));
+    }
+    std::vector<NodeNumber> found;
+    AppendBestFirst(matches, found);
+    return found;
 }
 
 void FindIndex::SegmentsUp(NodeNumber number, std::vector<SegmentId>& segments) const

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,11 @@ public:
     // first, and nothing else. A query of dots alone ("...") finds the nodes
     // that contain it as typed.
     //
+    // A path led by the name of an object type ("UL_HOLE.drill", "UL_HOLE.dr")
+    // lists what FindTyped lists for it, then the nodes that contain the query
+    // as typed; the type and a dot alone ("UL_HOLE.") list the type's nodes
+    // and nothing else.
+    //
     // Any other query finds every node whose shown text holds it. Best
     // first: name equal to the query, name starting with it, name containing
     // it, only the rest of the text containing it; then shallower first,
@@ -68,6 +74,14 @@ public:
     // shallower, outline order.
     FindResult Search(std::string_view query) const;
     std::vector<NodeNumber> Find(std::string_view query) const { return Search(query).Nodes; }
+
+    // The places of a member under every node of an object type: the nodes
+    // one level below a node of the type (ASCII case aside) per member piece,
+    // each piece fitting the segment its node adds to the path (FitOfMember).
+    // Best first: fewest pieces fitting only by prefix, shallower, outline
+    // order. No pieces: the type's own nodes, shallower first.
+    std::vector<NodeNumber> FindTyped(std::string_view type,
+                                      std::span<const std::string_view> members) const;
 
     // What the result list shows for a node: the status line the node gets
     // once selected, and for a value entry such as "[5 -> Magenta]", whose
@@ -81,6 +95,8 @@ public:
 
     std::string_view Text(NodeNumber node) const;
     std::size_t Depth(NodeNumber node) const { return nodes_[node].Depth; }
+    // A root is its own parent.
+    NodeNumber Parent(NodeNumber node) const { return nodes_[node].Parent; }
 
 private:
     struct Node {
@@ -105,7 +121,10 @@ private:
         SegmentRange Above;
         // A root's marker: a path starts here.
         bool StartsPath;
+        // The object type the text shows, into types_; NoType for none.
+        std::uint32_t Type;
     };
+    static constexpr std::uint32_t NoType = UINT32_MAX;
 
     class Builder;
 
@@ -126,6 +145,8 @@ private:
     std::vector<std::string> segments_;
     std::vector<SegmentId> segmentLists_;
     std::size_t maxSegments_ = 0;
+    // Each object type that some node shows once, lower-cased.
+    std::vector<std::string> types_;
 };
 
 // One index per box setting, each built on its first request and then kept;

@@ -316,8 +316,10 @@ Json Server::CodeActions(const Json& params)
     const std::size_t end = OffsetIn(document, range.at("end"));
     Json actions = Json::array();
     for (const ulp::MemberAt& member : document.Reading.MembersIn({std::min(begin, end), std::max(begin, end)})) {
-        const std::string title = "Show " + member.Path + " in Tervain";
-        Json command = {{"title", title}, {"command", ShowCommand}, {"arguments", {member.Path}}};
+        // A path, or for a member with no single path the query listing its places.
+        const std::string& shown = member.Shown();
+        const std::string title = "Show " + shown + " in Tervain";
+        Json command = {{"title", title}, {"command", ShowCommand}, {"arguments", {shown}}};
         actions.push_back(actionLiterals_ ? Json{{"title", title}, {"command", std::move(command)}} : std::move(command));
     }
     return actions;

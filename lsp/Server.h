@@ -24,8 +24,9 @@ struct ServerOptions {
     // Until the client says otherwise: both versions, version-only members marked.
     VersionFilter Filter{false, false};
     std::string Version; // the program's, for the client's log
-    // Hands a copied path to the window, as `tervain PATH` does; empty when
-    // a window has it, else why none could show it, for the client.
+    // Hands a copied path to the window, as `tervain PATH` does, or a find
+    // query led by a type ("UL_HOLE.drill"); empty when a window has it,
+    // else why none could show it, for the client.
     std::function<std::string(const std::string& path, VersionFilter filter)> Show;
     // One line for the server's log (standard error), never the protocol stream.
     std::function<void(std::string_view line)> Log;

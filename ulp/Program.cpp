@@ -6,6 +6,8 @@
 #include "MemberText.h"
 #include "Members.h"
 #include "PlainTree.h"
+#include "ReachedNodes.h"
+#include "TypePlaces.h"
 #include "Reading.h"
 #include "Scanner.h"
 #include "TextRules.h"
@@ -14,16 +16,22 @@
 #include <cctype>
 
 namespace tervain::ulp {
+namespace {
 
-struct Program::Reading {
+// Enough to show where a member lies; the count tells how many more.
+constexpr std::size_t MostPlacesTold = 3;
+
+} // namespace
+
+struct Program::Content {
     std::string Text;
     VersionFilter Filter;
-    TextReading Read;
+    Reading Found; // what the last pass over Text found
 
-    const Node& NodeOf(std::int32_t index) const { return Read.Nodes[static_cast<std::size_t>(index)]; }
+    const Node& NodeOf(std::int32_t index) const { return Found.Nodes[static_cast<std::size_t>(index)]; }
     const Binding& BindingOf(std::int32_t index) const
     {
-        return Read.Bindings[static_cast<std::size_t>(index)];
+        return Found.Bindings[static_cast<std::size_t>(index)];
     }
 
     // Ctrl+C's path for the node, or for a member below it.
@@ -54,15 +62,44 @@ struct Program::Reading {
         std::string markdown = "`" + std::string(row) + "`";
         if (const std::string_view marking = VersionMarking(line); !marking.empty())
             markdown += "\n\n" + std::string(marking);
+        if (NodeOf(parent).Typed)
+            return markdown + Places(parent, member);
         return markdown + "\n\n`" + PathOf(parent, member) + "`";
+    }
+
+    // The filter a node offers its members under.
+    VersionFilter FilterOf(std::int32_t node) const
+    {
+        return NodeOf(node).OtherVersion ? OtherVersion(Filter) : Filter;
+    }
+
+    // Where the outline holds member under nodes of parent's type, which
+    // a node reached through a declaration may be any of: shallowest first.
+    std::string Places(std::int32_t parent, std::string_view member) const
+    {
+        const TypePlaces places =
+            PlacesOfMember(FilterOf(parent), TypeOf(NodeOf(parent).Text), CodeWord(member), MostPlacesTold);
+        if (places.Paths.empty())
+            return {};
+        std::string told = "\n\n";
+        for (std::size_t i = 0; i < places.Paths.size(); ++i)
+            told += (i == 0 ? "`" : ", `") + places.Paths[i] + "`";
+        if (places.Count > places.Paths.size())
+            told += " and " + std::to_string(places.Count - places.Paths.size()) + " more";
+        return told;
+    }
+
+    // "UL_HOLE", or "UL_HOLE[]" for an array.
+    std::string TypeOfVariable(const Binding& binding) const
+    {
+        return std::string(TypeOf(NodeOf(binding.Node).Text)) + (binding.Array ? "[]" : "");
     }
 
     std::string DescribeVariable(const Binding& binding) const
     {
         const std::string_view header =
             std::string_view(Text).substr(binding.Header.Begin, binding.Header.End - binding.Header.Begin);
-        return std::string(binding.Name) + ": " + std::string(TypeOf(NodeOf(binding.Node).Text)) +
-               ", from " + std::string(header);
+        return std::string(binding.Name) + ": " + TypeOfVariable(binding) + ", from " + std::string(header);
     }
 
     // A stretch of the text on one line, as its header or head is written
@@ -89,7 +126,7 @@ struct Program::Reading {
     // preprocessor line.
     bool InQuiet(std::size_t offset) const
     {
-        const std::vector<Stretch>& quiet = Read.Quiet;
+        const std::vector<Stretch>& quiet = Found.Quiet;
         auto after = std::upper_bound(quiet.begin(), quiet.end(), offset,
                                       [](std::size_t at, const Stretch& r) { return at < r.Begin; });
         return after != quiet.begin() && offset < std::prev(after)->End;
@@ -97,30 +134,30 @@ struct Program::Reading {
 
     bool Quiet(std::size_t offset) const
     {
-        const std::vector<Stretch>& quiet = Read.Quiet;
+        const std::vector<Stretch>& quiet = Found.Quiet;
         auto after = std::upper_bound(quiet.begin(), quiet.end(), offset,
                                       [](std::size_t at, const Stretch& r) { return at <= r.Begin; });
         return after != quiet.begin() && offset < std::prev(after)->End;
     }
 
-    const Place* PlaceAt(std::size_t offset) const
+    const Mention* MentionAt(std::size_t offset) const
     {
-        const std::vector<Place>& places = Read.Places;
-        auto after = std::upper_bound(places.begin(), places.end(), offset,
-                                      [](std::size_t at, const Place& p) { return at < p.Span.Begin; });
-        if (after == places.begin())
+        const std::vector<Mention>& mentions = Found.Mentions;
+        auto after = std::upper_bound(mentions.begin(), mentions.end(), offset,
+                                      [](std::size_t at, const Mention& p) { return at < p.Span.Begin; });
+        if (after == mentions.begin())
             return nullptr;
-        const Place& place = *std::prev(after);
+        const Mention& mention = *std::prev(after);
         // The end of a name still counts, where a cursor stops after typing it.
-        return offset <= place.Span.End ? &place : nullptr;
+        return offset <= mention.Span.End ? &mention : nullptr;
     }
 
     // The bindings holding at offset, the innermost one of each name.
     std::vector<std::int32_t> BoundAt(std::size_t offset) const
     {
         std::vector<std::int32_t> bound;
-        for (std::size_t i = 0; i < Read.Bindings.size(); ++i) {
-            const Binding& binding = Read.Bindings[i];
+        for (std::size_t i = 0; i < Found.Bindings.size(); ++i) {
+            const Binding& binding = Found.Bindings[i];
             if (!binding.Holds(offset))
                 continue;
             auto same = std::find_if(bound.begin(), bound.end(), [&](std::int32_t other) {
@@ -170,7 +207,7 @@ struct Program::Reading {
             }
             if (!InQuiet(offset - 1))
                 break;
-            const std::vector<Stretch>& quiet = Read.Quiet;
+            const std::vector<Stretch>& quiet = Found.Quiet;
             offset = std::prev(std::upper_bound(quiet.begin(), quiet.end(), offset - 1,
                                                 [](std::size_t at, const Stretch& r) { return at < r.Begin; }))
                          ->Begin;
@@ -224,13 +261,26 @@ struct Program::Reading {
         --before;
         while (before > 0 && (Text[before - 1] == ' ' || Text[before - 1] == '\t'))
             --before;
-        const std::vector<Place>& places = Read.Places;
-        auto place = std::lower_bound(places.begin(), places.end(), before,
-                                      [](const Place& p, std::size_t at) { return p.Span.End < at; });
-        if (place == places.end() || place->Span.End != before || place->Kind == Use::Root)
+        // "a[i]." completes an element of the array a.
+        bool element = false;
+        if (before > 0 && Text[before - 1] == ']') {
+            const std::size_t open = Text.rfind('[', before - 1);
+            if (open == std::string::npos)
+                return None;
+            before = SkipBackBlanks(open);
+            element = true;
+        }
+        const std::vector<Mention>& mentions = Found.Mentions;
+        auto mention = std::lower_bound(mentions.begin(), mentions.end(), before,
+                                      [](const Mention& p, std::size_t at) { return p.Span.End < at; });
+        if (mention == mentions.end() || mention->Span.End != before || mention->Kind == Mentioned::Root)
             return None;
-        const std::int32_t node = place->Kind == Use::Member ? place->Index : BindingOf(place->Index).Node;
-        if (!NodeOf(node).HasMembers || (place->Kind == Use::Member && IsLoop(NodeOf(node).Text)))
+        if (mention->Kind == Mentioned::Variable && BindingOf(mention->Index).Array != element)
+            return None;
+        if (element && mention->Kind != Mentioned::Variable)
+            return None;
+        const std::int32_t node = mention->Kind == Mentioned::Member ? mention->Index : BindingOf(mention->Index).Node;
+        if (!NodeOf(node).HasMembers || (mention->Kind == Mentioned::Member && IsLoop(NodeOf(node).Text)))
             return None;
         return node;
     }
@@ -255,7 +305,7 @@ struct Program::Reading {
         const bool nameOnly = after == '(' || after == '[';
         const bool expression = InExpression(offset);
         const Variables around = VariablesAt(offset);
-        for (const Member& member : MembersOf(nodeText, Filter)) {
+        for (const Member& member : MembersOf(nodeText, FilterOf(node))) {
             Completion item;
             item.Label = std::string(CutAt(MemberName(member.Text), "()"));
             item.Kind = member.Loop                 ? ItemKind::Loop
@@ -292,16 +342,22 @@ struct Program::Reading {
         return items;
     }
 
-    // The member a place names, for "Show ... in Tervain": a loop variable
+    // The member a mention names, for "Show ... in Tervain": a loop variable
     // names its loop's member; a root and its variable name no member.
-    std::optional<MemberAt> MemberOf(const Place* place) const
+    std::optional<MemberAt> MemberOf(const Mention* mention) const
     {
-        if (!place || place->Kind == Use::Root)
+        if (!mention || mention->Kind == Mentioned::Root)
             return std::nullopt;
-        const std::int32_t node = place->Kind == Use::Member ? place->Index : BindingOf(place->Index).Node;
+        const std::int32_t node = mention->Kind == Mentioned::Member ? mention->Index : BindingOf(mention->Index).Node;
         if (NodeOf(node).Parent == None)
             return std::nullopt;
-        return MemberAt{PathOf(node), place->Span.Whole()};
+        // A node reached through a declaration has no single path: all
+        // places of its member are shown.
+        if (NodeOf(node).Typed)
+            return MemberAt{{},
+                            mention->Span.Whole(),
+                            TypeQuery(TypeOf(NodeOf(NodeOf(node).Parent).Text), CodeWord(NodeOf(node).Text))};
+        return MemberAt{PathOf(node), mention->Span.Whole(), {}};
     }
 
     std::vector<Completion> BareCompletions(std::size_t offset) const
@@ -327,7 +383,7 @@ struct Program::Reading {
             Completion item;
             item.Label = std::string(binding.Name);
             item.Kind = ItemKind::Variable;
-            item.Detail = std::string(TypeOf(NodeOf(binding.Node).Text));
+            item.Detail = TypeOfVariable(binding);
             item.Documentation = DescribeVariable(binding);
             item.InsertText = item.Label;
             item.Replace = replace;
@@ -338,9 +394,9 @@ struct Program::Reading {
 };
 
 Program::Program(std::string text, VersionFilter filter)
-    : reading_(std::make_unique<Reading>(Reading{std::move(text), filter, {}}))
+    : content_(std::make_unique<Content>(Content{std::move(text), filter, {}}))
 {
-    reading_->Read = ReadProgram(reading_->Text, filter);
+    content_->Found = ReadProgram(content_->Text, filter);
 }
 
 void Program::ReadAgain(std::string_view text)
@@ -348,12 +404,12 @@ void Program::ReadAgain(std::string_view text)
     // A string that grows doubles its room; a text grown by a keystroke
     // takes a little more room than it needs instead, and its old room
     // is let go of first (nothing read from it is used again).
-    if (text.size() > reading_->Text.capacity()) {
-        std::string().swap(reading_->Text);
-        reading_->Text.reserve(text.size() + text.size() / 16);
+    if (text.size() > content_->Text.capacity()) {
+        std::string().swap(content_->Text);
+        content_->Text.reserve(text.size() + text.size() / 16);
     }
-    reading_->Text.assign(text);
-    ReadProgram(reading_->Text, reading_->Filter, reading_->Read);
+    content_->Text.assign(text);
+    ReadProgram(content_->Text, content_->Filter, content_->Found);
 }
 
 Program::~Program() = default;
@@ -362,17 +418,17 @@ Program& Program::operator=(Program&&) noexcept = default;
 
 const std::string& Program::Text() const
 {
-    return reading_->Text;
+    return content_->Text;
 }
 
 VersionFilter Program::Filter() const
 {
-    return reading_->Filter;
+    return content_->Filter;
 }
 
 std::vector<Completion> Program::CompleteAt(std::size_t offset) const
 {
-    const Reading& r = *reading_;
+    const Content& r = *content_;
     if (offset > r.Text.size() || r.Quiet(offset))
         return {};
     const std::size_t start = r.WordStart(offset);
@@ -388,23 +444,27 @@ std::vector<Completion> Program::CompleteAt(std::size_t offset) const
 
 std::optional<Hover> Program::HoverAt(std::size_t offset) const
 {
-    const Reading& r = *reading_;
-    const Place* place = r.PlaceAt(offset);
-    if (!place)
+    const Content& r = *content_;
+    const Mention* mention = r.MentionAt(offset);
+    if (!mention)
         return std::nullopt;
-    switch (place->Kind) {
-    case Use::Member: {
-        const Node& node = r.NodeOf(place->Index);
-        return Hover{r.Describe(node.Parent, node.Text), place->Span.Whole()};
+    switch (mention->Kind) {
+    case Mentioned::Member: {
+        const Node& node = r.NodeOf(mention->Index);
+        return Hover{r.Describe(node.Parent, node.Text), mention->Span.Whole()};
     }
-    case Use::Variable: {
-        const Binding& binding = r.BindingOf(place->Index);
-        return Hover{r.DescribeVariable(binding), place->Span.Whole()};
+    case Mentioned::Variable: {
+        const Binding& binding = r.BindingOf(mention->Index);
+        return Hover{r.DescribeVariable(binding), mention->Span.Whole()};
     }
-    case Use::Root: {
-        const std::string_view root = r.NodeOf(r.BindingOf(place->Index).Node).Text;
-        return Hover{"`" + std::string(MemberName(root)) + "`: " + std::string(TypeOf(root)),
-                     place->Span.Whole()};
+    case Mentioned::Root: {
+        const std::string_view root = r.NodeOf(r.BindingOf(mention->Index).Node).Text;
+        // A context statement, "sheet(SH)", is no row of the outline.
+        const std::string_view statement =
+            r.NodeOf(r.BindingOf(mention->Index).Node).Typed
+                ? std::string_view(r.Text).substr(mention->Span.Begin, mention->Span.End - mention->Span.Begin)
+                : MemberName(root);
+        return Hover{"`" + std::string(statement) + "`: " + std::string(TypeOf(root)), mention->Span.Whole()};
     }
     }
     return std::nullopt;
@@ -412,12 +472,12 @@ std::optional<Hover> Program::HoverAt(std::size_t offset) const
 
 std::vector<Diagnostic> Program::Diagnostics() const
 {
-    return reading_->Read.Problems;
+    return content_->Found.Problems;
 }
 
 std::vector<Diagnostic> Program::Diagnostics(std::size_t editedAt) const
 {
-    std::vector<Diagnostic> problems = reading_->Read.Problems;
+    std::vector<Diagnostic> problems = content_->Found.Problems;
     std::erase_if(problems, [&](const Diagnostic& problem) {
         return problem.Unfinished && problem.Span.Begin <= editedAt && editedAt <= problem.Span.End;
     });
@@ -426,16 +486,16 @@ std::vector<Diagnostic> Program::Diagnostics(std::size_t editedAt) const
 
 std::optional<Range> Program::DefinitionAt(std::size_t offset) const
 {
-    const Place* place = reading_->PlaceAt(offset);
-    if (!place || place->Kind != Use::Variable)
+    const Mention* mention = content_->MentionAt(offset);
+    if (!mention || mention->Kind != Mentioned::Variable)
         return std::nullopt;
-    return reading_->BindingOf(place->Index).Variable.Whole();
+    return content_->BindingOf(mention->Index).Variable.Whole();
 }
 
 std::vector<Symbol> Program::Symbols() const
 {
-    const Reading& r = *reading_;
-    const std::vector<Binding>& bindings = r.Read.Bindings;
+    const Content& r = *content_;
+    const std::vector<Binding>& bindings = r.Found.Bindings;
     // Statements nested deeper than any real program's go in at the deepest
     // level kept, so that no reader of the outline recurses without end.
     constexpr std::size_t DeepestLevel = 64;
@@ -454,12 +514,15 @@ std::vector<Symbol> Program::Symbols() const
     // it goes into the one holding it; they came in backwards, too.
     for (std::size_t i = bindings.size(); i-- > 0;) {
         const Binding& binding = bindings[i];
+        // A declared name is no statement: its function is the symbol.
+        if (binding.How == Bound::Declared)
+            continue;
         Symbol& symbol = symbols[i];
         std::reverse(symbol.Children.begin(), symbol.Children.end());
         const Node& node = r.NodeOf(binding.Node);
         symbol.Name = r.AsWritten(binding.Header);
         symbol.Detail = std::string(TypeOf(node.Text));
-        if (node.Parent != None)
+        if (node.Parent != None && !node.Typed)
             symbol.Detail += ", " + r.PathOf(binding.Node);
         symbol.Span = {binding.Header.Begin, std::max(binding.Scope.End, binding.Header.End)};
         symbol.Selection = binding.Variable.Whole();
@@ -493,68 +556,70 @@ std::vector<Symbol> Program::Symbols() const
 
 std::optional<MemberAt> Program::MemberPathAt(std::size_t offset) const
 {
-    const Reading& r = *reading_;
-    return r.MemberOf(r.PlaceAt(offset));
+    const Content& r = *content_;
+    return r.MemberOf(r.MentionAt(offset));
 }
 
 std::vector<MemberAt> Program::MembersIn(Range range) const
 {
-    const Reading& r = *reading_;
+    const Content& r = *content_;
     const std::string& text = r.Text;
     range.End = std::min(range.End, text.size());
     range.Begin = std::min(range.Begin, range.End);
     std::vector<MemberAt> members;
-    const auto add = [&](const Place* place) {
-        std::optional<MemberAt> member = r.MemberOf(place);
+    const auto add = [&](const Mention* mention) {
+        std::optional<MemberAt> member = r.MemberOf(mention);
         if (member && std::none_of(members.begin(), members.end(),
-                                   [&](const MemberAt& known) { return known.Path == member->Path; }))
+                                   [&](const MemberAt& known) { return known.Shown() == member->Shown(); }))
             members.push_back(std::move(*member));
     };
     if (range.Begin == range.End) {
-        add(r.PlaceAt(range.Begin));
+        add(r.MentionAt(range.Begin));
         return members;
     }
-    const std::vector<Place>& places = r.Read.Places;
-    const auto first = std::lower_bound(places.begin(), places.end(), range.Begin,
-                                        [](const Place& p, std::size_t at) { return p.Span.End <= at; });
+    const std::vector<Mention>& mentions = r.Found.Mentions;
+    const auto first = std::lower_bound(mentions.begin(), mentions.end(), range.Begin,
+                                        [](const Mention& p, std::size_t at) { return p.Span.End <= at; });
     const bool lineStart = range.Begin == 0 || text[range.Begin - 1] == '\n';
     const bool lineEnd = range.End == text.size() || text[range.End] == '\n' || text[range.End - 1] == '\n';
     if (lineStart && lineEnd) {
         // Enough for any line a person writes; a whole file selected offers
         // no endless menu.
         constexpr std::size_t MostOffered = 20;
-        for (auto place = first; place != places.end() && place->Span.Begin < range.End; ++place) {
+        for (auto mention = first; mention != mentions.end() && mention->Span.Begin < range.End; ++mention) {
             // A variable before its member only begins the chain the member ends.
-            if (place->Kind == Use::Variable && r.NextChar(place->Span.End) == '.')
+            if (mention->Kind == Mentioned::Variable && r.NextChar(mention->Span.End) == '.')
                 continue;
-            add(&*place);
+            add(&*mention);
             if (members.size() >= MostOffered)
                 break;
         }
         return members;
     }
-    if (const Place* under = r.PlaceAt(range.End); under && under->Span.Begin < range.End)
+    if (const Mention* under = r.MentionAt(range.End); under && under->Span.Begin < range.End)
         add(under);
-    // Else the last place wholly inside the range that names a member: the
+    // Else the last mention wholly inside the range that names a member: the
     // end of the chain selected.
-    const Place* covered = nullptr;
-    for (auto place = first; members.empty() && place != places.end() && place->Span.Begin < range.End; ++place) {
-        if (place->Span.Begin >= range.Begin && place->Span.End <= range.End && r.MemberOf(&*place))
-            covered = &*place;
+    const Mention* covered = nullptr;
+    for (auto mention = first; members.empty() && mention != mentions.end() && mention->Span.Begin < range.End; ++mention) {
+        if (mention->Span.Begin >= range.Begin && mention->Span.End <= range.End && r.MemberOf(&*mention))
+            covered = &*mention;
     }
     if (members.empty())
         add(covered);
     if (members.empty())
-        add(r.PlaceAt(range.Begin));
+        add(r.MentionAt(range.Begin));
     return members;
 }
 
 std::optional<std::string> Program::NodeAt(std::size_t offset) const
 {
-    const std::int32_t node = reading_->DotNode(offset);
+    const std::int32_t node = content_->DotNode(offset);
     if (node == None)
         return std::nullopt;
-    return reading_->PathOf(node);
+    if (content_->NodeOf(node).Typed)
+        return std::string(TypeOf(content_->NodeOf(node).Text));
+    return content_->PathOf(node);
 }
 
 } // namespace tervain::ulp

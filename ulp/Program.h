@@ -75,10 +75,16 @@ struct Symbol {
     std::vector<Symbol> Children;
 };
 
-// A member at a place in the text, with the path Ctrl+C copies for it.
+// A member at a place in the text, with the path Ctrl+C copies for it; or,
+// for a member reached through a declaration, which has no single path,
+// the find query that lists all its places.
 struct MemberAt {
-    std::string Path; // "B.signals.vias.drill"
+    std::string Path;  // "B.signals.vias.drill"; empty with a Query
     Range Span;
+    std::string Query; // "UL_HOLE.drill"; empty with a Path
+
+    // What "Show ... in Tervain" hands over.
+    const std::string& Shown() const { return Path.empty() ? Query : Path; }
 };
 
 // A text with more problems than this is no program: the rest are not told.
@@ -106,7 +112,7 @@ public:
     // The same, but a name being typed at editedAt (the end of the last
     // edit) that begins a member is no problem yet.
     std::vector<Diagnostic> Diagnostics(std::size_t editedAt) const;
-    // The loop header that binds the variable at offset.
+    // The loop header or declaration that binds the variable at offset.
     std::optional<Range> DefinitionAt(std::size_t offset) const;
     std::vector<Symbol> Symbols() const;
     // For "Show ... in Tervain": the member under offset.
@@ -117,12 +123,13 @@ public:
     // the range covers.
     std::vector<MemberAt> MembersIn(Range range) const;
     // The copied path of the node whose members complete at offset:
-    // "B.signals()", or "B." for the board itself.
+    // "B.signals()", or "B." for the board itself; for a node reached
+    // through a declaration, which has no such path, its type: "UL_HOLE".
     std::optional<std::string> NodeAt(std::size_t offset) const;
 
 private:
-    struct Reading;
-    std::unique_ptr<Reading> reading_;
+    struct Content;
+    std::unique_ptr<Content> content_;
 };
 
 } // namespace tervain::ulp

@@ -3,6 +3,9 @@
 #include "CodeNames.h"
 #include "MemberText.h"
 #include "Members.h"
+#include "ProblemTexts.h"
+#include "ReachedNodes.h"
+#include "Require.h"
 #include "Scanner.h"
 #include "TextRules.h"
 
@@ -80,16 +83,45 @@ constexpr std::array<std::string_view, RootItems.size()> RootWords = [] {
     return words;
 }();
 
+// The statements that bind their variable to the object the program runs
+// in: "sheet(SH)" in a sheet's editor window, and so on. Unlike a root they
+// have no single place in the outline.
+struct ContextStatement {
+    std::string_view Word;
+    std::string_view Type;
+};
+constexpr std::array<ContextStatement, 4> ContextStatements{{
+    {"sheet", "UL_SHEET"},
+    {"package", "UL_PACKAGE"},
+    {"symbol", "UL_SYMBOL"},
+    {"deviceset", "UL_DEVICESET"},
+}};
+
 // A quick test that lets most names skip the keyword comparisons: every
-// keyword and root statement the reading knows starts with a lower-case
-// letter and is two to nine letters long.
+// keyword, root and context statement the reading knows starts with a
+// lower-case letter and is two to nine letters long.
 constexpr bool MayBeKeyword(std::string_view word)
 {
     return word.size() >= 2 && word.size() <= 9 && word[0] >= 'a' && word[0] <= 'z' &&
-           std::string_view("bdefilsw").find(word[0]) != std::string_view::npos;
+           std::string_view("bdefilpsw").find(word[0]) != std::string_view::npos;
 }
 
 static_assert(std::all_of(RootWords.begin(), RootWords.end(), MayBeKeyword));
+static_assert(std::all_of(ContextStatements.begin(), ContextStatements.end(),
+                          [](const ContextStatement& statement) { return MayBeKeyword(statement.Word); }));
+
+// A declared name holds to the end of the frame it was declared in: the
+// frame's depth, counted from 1 for the outermost, 0 for the text itself.
+struct Declaration {
+    std::int32_t Binding = None;
+    std::size_t Depth = 0;
+};
+
+// "a[" of an array "a": the ']' at Level ends the element, of Node.
+struct OpenIndex {
+    std::int32_t Node = None;
+    std::size_t Level = 0;
+};
 
 // Texts are cut to MaxReadLength, so every offset fits.
 std::uint32_t Offset(std::size_t at)
@@ -104,15 +136,15 @@ bool IsMark(const Token& token, char mark)
 
 class Reader {
 public:
-    Reader(std::string_view text, VersionFilter filter, TextReading& out)
+    Reader(std::string_view text, VersionFilter filter, Reading& out)
         : text_(text.substr(0, MaxReadLength)), filter_(filter), scanner_(text_, &out.Quiet), out_(out),
-          tables_(filter)
+          nodes_(out.Nodes, filter), laterRelease_(LaterRelease(text_))
     {
         // Guesses from typical programs, so the lists seldom grow by copying;
         // a text far longer than any program is no typical one, and its
         // lists grow only as far as they are filled.
         const std::size_t typical = std::min<std::size_t>(text_.size(), TypicalLength);
-        out_.Places.reserve(typical / 10);
+        out_.Mentions.reserve(typical / 10);
         out_.Bindings.reserve(typical / 64);
         out_.Quiet.reserve(typical / 48);
     }
@@ -132,6 +164,7 @@ public:
         }
         while (!frames_.Empty())
             Pop(text_.size(), false);
+        EndDeclarations(0, text_.size(), false);
         if (bodyNext_ && body_.Binding != None)
             out_.Bindings[static_cast<std::size_t>(body_.Binding)].Scope = {Offset(text_.size()),
                                                                             Offset(text_.size())};
@@ -159,8 +192,14 @@ private:
 
     void Take(const Token& token)
     {
+        const std::int32_t indexFor = indexFor_;
+        indexFor_ = None;
+        // Only a "," keeps a declaration going, and only to the name after it.
+        declaring_ = nextDeclared_;
+        nextDeclared_ = None;
         if (token.Kind == Piece::Word) {
-            Word(token);
+            if (declaring_ == None || !DeclareNext(token))
+                Word(token);
         } else if (token.Kind != Piece::Mark) {
             chainLive_ = false;
         } else {
@@ -183,8 +222,33 @@ private:
                 chainLive_ = true;
                 chainNode_ = None;
                 break;
+            case ',':
+                chainLive_ = false;
+                if (parens_ == 0)
+                    nextDeclared_ = declaring_;
+                break;
+            case '[':
+                chainLive_ = false;
+                ++brackets_;
+                if (indexFor != None && indexes_.size() < DeepestBinding)
+                    indexes_.push_back({indexFor, brackets_});
+                break;
+            case ']':
+                chainLive_ = false;
+                if (!indexes_.empty() && indexes_.back().Level == brackets_) {
+                    // "a[i]" is an element: its members follow.
+                    chainLive_ = true;
+                    chainNode_ = indexes_.back().Node;
+                    indexes_.pop_back();
+                }
+                if (brackets_ > 0)
+                    --brackets_;
+                break;
             case ';':
                 chainLive_ = false;
+                // A function declared without a body binds its parameters nowhere.
+                parameters_.clear();
+                ForgetIndexes();
                 // Inside "for (...;...;...)" a semicolon ends no statement.
                 if (headerOpen_ && parens_ > 0)
                     break;
@@ -192,16 +256,24 @@ private:
                 parens_ = 0;
                 EndStatement(token.End);
                 break;
-            case '{':
+            case '{': {
                 parens_ = 0;
                 headerOpen_ = false;
                 chainLive_ = false;
+                ForgetIndexes();
+                const bool body = previousMark_ == ')';
                 Push(true, token.Begin);
+                if (body)
+                    BindParameters(token);
+                parameters_.clear();
                 break;
+            }
             case '}':
                 parens_ = 0;
                 headerOpen_ = false;
                 chainLive_ = false;
+                ForgetIndexes();
+                parameters_.clear();
                 CloseBlock(token);
                 break;
             default:
@@ -252,30 +324,172 @@ private:
             return;
         }
         for (std::size_t i = 0; i < RootItems.size(); ++i) {
-            if (word == RootWords[i] && RootStatement(token, RootItems[i]))
+            if (word == RootWords[i] && RootStatement(token, nodes_.Child(None, RootItems[i])))
+                return;
+        }
+        for (const ContextStatement& statement : ContextStatements) {
+            if (word == statement.Word && RootStatement(token, nodes_.Declared(statement.Type)))
                 return;
         }
         Name(token, word);
     }
 
-    // A name that may be a loop variable.
+    // A name that may be a bound variable, or a type that declares one.
     void Name(const Token& token, std::string_view word)
     {
+        if (word.size() > 3 && word.starts_with("UL_") && Declare(token, word))
+            return;
         if (const std::int32_t binding = Bound(word); binding != None) {
-            out_.Places.push_back({SpanOf(token), binding, Use::Variable});
-            chainNode_ = out_.Bindings[static_cast<std::size_t>(binding)].Node;
+            out_.Mentions.push_back({SpanOf(token), binding, Mentioned::Variable});
+            const Binding& bound = out_.Bindings[static_cast<std::size_t>(binding)];
+            // An array has no members, its elements have.
+            if (bound.Array)
+                indexFor_ = bound.Node;
+            else
+                chainNode_ = bound.Node;
         }
     }
 
-    // "board(B)": binds B to the root for the statement that follows.
-    bool RootStatement(const Token& keyword, std::string_view root)
+    // What follows a declared name: "[]" for an array, then what ends it.
+    struct Declarator {
+        bool Array = false;
+        Token End;   // the name, or the "]" after it
+        Token After; // ",", ")", ";" or "="
+    };
+
+    // The declarator of name, from ahead just after it, if it is one.
+    static std::optional<Declarator> DeclaratorAhead(Scanner& ahead, const Token& name, bool parameter)
+    {
+        Declarator declarator{false, name, ahead.Next()};
+        if (IsMark(declarator.After, '[')) {
+            const Token close = ahead.Next();
+            if (!IsMark(close, ']'))
+                return std::nullopt;
+            declarator.Array = true;
+            declarator.End = close;
+            declarator.After = ahead.Next();
+        }
+        const Token& after = declarator.After;
+        if (parameter ? !IsMark(after, ',') && !IsMark(after, ')')
+                      : !IsMark(after, ';') && !IsMark(after, '=') && !IsMark(after, ','))
+            return std::nullopt;
+        return declarator;
+    }
+
+    // "UL_HOLE H" as a parameter, "UL_HOLE H;", "UL_HOLE H = ...;",
+    // "UL_HOLE H[];" and "UL_HOLE H, I;" as variables: binds H to the
+    // type's typed node, a parameter for its function's body, a variable
+    // from here to the end of the block it is declared in.
+    bool Declare(const Token& type, std::string_view word)
+    {
+        Scanner ahead = scanner_.Lookahead();
+        const Token name = ahead.Next();
+        if (name.Kind != Piece::Word)
+            return false;
+        const bool parameter = parens_ > 0 && !headerOpen_;
+        const std::optional<Declarator> declarator = DeclaratorAhead(ahead, name, parameter);
+        if (!declarator)
+            return false;
+        const std::int32_t node = nodes_.Declared(word);
+        if (node == None)
+            return false;
+        // Takes the name; what follows it is read as usual.
+        scanner_.Next();
+        DeclareName(type.Begin, node, name, *declarator, parameter);
+        return true;
+    }
+
+    // The next name of "UL_HOLE H, I;", after the ",": whether it is one.
+    bool DeclareNext(const Token& name)
+    {
+        Scanner ahead = scanner_.Lookahead();
+        const std::optional<Declarator> declarator = DeclaratorAhead(ahead, name, false);
+        if (!declarator)
+            return false;
+        DeclareName(declaringFrom_, declaring_, name, *declarator, false);
+        return true;
+    }
+
+    void DeclareName(std::uint32_t typeBegin, std::int32_t node, const Token& name, const Declarator& declarator,
+                     bool parameter)
+    {
+        chainLive_ = false;
+        if (declarator.Array) {
+            // "[]": nothing in it to read.
+            scanner_.Next();
+            scanner_.Next();
+        }
+        if (!parameter && IsMark(declarator.After, ',')) {
+            nextDeclared_ = node;
+            declaringFrom_ = typeBegin;
+        }
+        if (active_.size() + parameters_.size() >= DeepestBinding)
+            return;
+        const auto index = static_cast<std::int32_t>(out_.Bindings.size());
+        Binding binding;
+        binding.Name = Spelled(name);
+        binding.Node = node;
+        binding.Outer = InnermostLoop();
+        binding.Header = {typeBegin, declarator.End.End};
+        binding.Variable = SpanOf(name);
+        binding.Scope = {name.End, name.End};
+        binding.How = Bound::Declared;
+        binding.Array = declarator.Array;
+        out_.Bindings.push_back(binding);
+        out_.Mentions.push_back({SpanOf(name), index, Mentioned::Variable});
+        if (parameter) {
+            // Holds nowhere until its function's body comes.
+            out_.Bindings.back().Closed = true;
+            parameters_.push_back(index);
+        } else {
+            Activate(index);
+        }
+    }
+
+    void BindParameters(const Token& brace)
+    {
+        for (std::int32_t parameter : parameters_) {
+            Binding& binding = out_.Bindings[static_cast<std::size_t>(parameter)];
+            binding.Scope = {brace.Begin, brace.Begin};
+            binding.Closed = false;
+            Activate(parameter);
+        }
+    }
+
+    void Activate(std::int32_t declared)
+    {
+        active_.push_back(declared);
+        declarations_.push_back({declared, depth_});
+    }
+
+    // The declarations of frames deeper than depth end at end.
+    void EndDeclarations(std::size_t depth, std::size_t end, bool closed)
+    {
+        while (!declarations_.empty() && declarations_.back().Depth > depth) {
+            Binding& binding = out_.Bindings[static_cast<std::size_t>(declarations_.back().Binding)];
+            binding.Scope.End = Offset(end);
+            binding.Closed = closed;
+            declarations_.pop_back();
+            active_.pop_back();
+        }
+    }
+
+    void ForgetIndexes()
+    {
+        indexes_.clear();
+        brackets_ = 0;
+    }
+
+    // "board(B)", "sheet(SH)": binds B to the root, SH to a typed node, for
+    // the statement that follows.
+    bool RootStatement(const Token& keyword, std::int32_t node)
     {
         Token variable;
         if (!HeaderAhead(variable))
             return false;
         if (active_.size() < DeepestBinding)
-            out_.Places.push_back({SpanOf(keyword), static_cast<std::int32_t>(out_.Bindings.size()), Use::Root});
-        Bind(Child(None, root), keyword, variable);
+            out_.Mentions.push_back({SpanOf(keyword), static_cast<std::int32_t>(out_.Bindings.size()), Mentioned::Root});
+        Bind(node, keyword, variable);
         return true;
     }
 
@@ -285,17 +499,25 @@ private:
         chainNode_ = None;
         if (!NodeAt(parent).HasMembers)
             return; // a plain value has no members
-        const std::vector<ulp::Member>& members = MembersOf(parent);
+        const std::vector<ulp::Member>& members = nodes_.MembersOf(parent);
         const char next = NextChar(token.End);
         const ulp::Member* member = FindMember(members, word, next == '[');
-        if (!member) {
-            Unknown(token, word, Text(parent), members);
+        std::int32_t node = None;
+        if (member) {
+            if (member->Indexed != (next == '[') && OtherVersionsForm(token, parent, word, next == '['))
+                return;
+            node = nodes_.MemberChild(parent, members, member);
+        } else if ((member = OtherVersionsMember(parent, word))) {
+            // Told once, here: below it the reading goes on with the node
+            // as that version has it.
+            Report(token, Severity::Warning,
+                   OnlyInVersion(TypeOf(Text(parent)), word, Contains(member->Text, E4OnlyMarker)));
+            node = nodes_.OtherVersionsChild(parent, member->Text);
+        } else {
+            Unknown(token, word, parent, members);
             return;
         }
-        if (member->Indexed != (next == '[') && OtherVersionsForm(token, parent, word, next == '['))
-            return;
-        const std::int32_t node = MemberChild(parent, members, member);
-        out_.Places.push_back({SpanOf(token), node, Use::Member});
+        out_.Mentions.push_back({SpanOf(token), node, Mentioned::Member});
         Token variable;
         if (member->Loop) {
             if (HeaderAhead(variable)) {
@@ -307,9 +529,7 @@ private:
             return;
         }
         if (next == '(') {
-            Report(token, Severity::Error,
-                   std::string(word) + (IsTypeNode(member->Text) ? " is an object member" : " is a value") +
-                       ", not a loop member");
+            Report(token, Severity::Error, NoLoopMember(word, IsTypeNode(member->Text)));
             if (HeaderAhead(variable))
                 ExpectBody(None, GoesOn::No);
             return;
@@ -333,13 +553,9 @@ private:
             const bool lineIndexed = CodeWord(line.Text).size() < CutAt(MemberName(line.Text), "()").size();
             if (lineIndexed != indexed)
                 continue;
-            out_.Places.push_back({SpanOf(token), Child(parent, line.Text), Use::Member});
-            const bool eagle4 = Contains(line.Text, E4OnlyMarker);
-            const std::string form = std::string(word) + (indexed ? "[...]" : "");
-            const std::string otherForm = std::string(word) + (indexed ? "" : "[...]");
+            out_.Mentions.push_back({SpanOf(token), nodes_.Child(parent, line.Text), Mentioned::Member});
             Report(token, Severity::Warning,
-                   std::string(TypeOf(parentText)) + " has \"" + form + "\" only in Eagle " +
-                       (eagle4 ? "4" : "3") + "; Eagle " + (eagle4 ? "3" : "4") + " has \"" + otherForm + "\"");
+                   OnlyInVersionsForm(TypeOf(parentText), word, indexed, Contains(line.Text, E4OnlyMarker)));
             return true;
         }
         return false;
@@ -353,42 +569,35 @@ private:
         for (std::int32_t binding : active_)
             variables.Reserve(out_.Bindings[static_cast<std::size_t>(binding)].Name);
         const std::string_view expression = text_.substr(chainBegin_, previousBegin_ - chainBegin_);
-        Report(token, Severity::Error,
-               std::string(member.Word) + " is a loop member: " + std::string(expression) + "." +
-                   std::string(member.Word) + "(" + variables.Bind(TypeName(member.Text)) +
-                   ") { ... }",
+        Report(token, Severity::Error, LoopMember(member.Word, expression, variables.Bind(TypeName(member.Text))),
                true);
     }
 
-    void Unknown(const Token& token, std::string_view word, std::string_view parentText,
+    // Under a version setting, the member of parent by that word that
+    // only the other version has.
+    const ulp::Member* OtherVersionsMember(std::int32_t parent, std::string_view word)
+    {
+        if ((!filter_.Eagle3Only && !filter_.Eagle4Only) || NodeAt(parent).OtherVersion)
+            return nullptr;
+        for (const ulp::Member& member : nodes_.AllMembersOf(parent)) {
+            if (member.Word == word && !LineVisible(member.Text, filter_))
+                return &member;
+        }
+        return nullptr;
+    }
+
+    void Unknown(const Token& token, std::string_view word, std::int32_t parent,
                  const std::vector<ulp::Member>& members)
     {
-        if (Flooded())
+        // Below a member of the other version, whose warning was told.
+        if (Flooded() || NodeAt(parent).OtherVersion)
             return;
-        const std::string type(TypeOf(parentText));
-        if (filter_.Eagle3Only || filter_.Eagle4Only) {
-            for (const ChildLine& line : ChildLines(parentText, VersionFilter{false, false})) {
-                if (CodeWord(line.Text) == word && !LineVisible(line.Text, filter_)) {
-                    const bool eagle4 = Contains(line.Text, E4OnlyMarker);
-                    Report(token, Severity::Warning,
-                           type + " has \"" + std::string(word) + "\" only in Eagle " +
-                               (eagle4 ? "4" : "3"));
-                    return;
-                }
-            }
-        }
-        std::string message = type + " has no member \"" + std::string(word) + "\"";
-        const std::vector<std::string_view> near = NearNames(members, word);
-        for (std::size_t i = 0; i < near.size(); ++i) {
-            message += i == 0 ? "; did you mean " : i + 1 == near.size() ? " or " : ", ";
-            message += "\"" + std::string(near[i]) + "\"";
-        }
-        if (!near.empty())
-            message += "?";
+        std::string message = NoSuchMember(TypeOf(Text(parent)), word, NearNames(members, word), laterRelease_);
         const bool begins = std::any_of(members.begin(), members.end(), [&](const ulp::Member& member) {
             return member.Word.starts_with(word);
         });
-        Report(token, Severity::Error, std::move(message), begins);
+        // A later release may well have it.
+        Report(token, laterRelease_.empty() ? Severity::Error : Severity::Warning, std::move(message), begins);
     }
 
     // A text that is no program at all would otherwise cost a message,
@@ -451,12 +660,12 @@ private:
         Binding binding;
         binding.Name = Spelled(variable);
         binding.Node = node;
-        binding.Outer = Innermost();
+        binding.Outer = InnermostLoop();
         binding.Header = {header.Begin, previousEnd_};
         binding.Variable = SpanOf(variable);
         binding.Scope = {previousEnd_, previousEnd_};
         out_.Bindings.push_back(binding);
-        out_.Places.push_back({SpanOf(variable), index, Use::Variable});
+        out_.Mentions.push_back({SpanOf(variable), index, Mentioned::Variable});
         ExpectBody(index, GoesOn::No);
     }
 
@@ -476,10 +685,12 @@ private:
             active_.push_back(frame.Binding);
         }
         frames_.Push(frame);
+        ++depth_;
     }
 
     Frame Pop(std::size_t end, bool closed)
     {
+        EndDeclarations(--depth_, end, closed);
         const Frame frame = frames_.Pop();
         if (frame.Binding != None) {
             active_.pop_back();
@@ -535,72 +746,43 @@ private:
         return None;
     }
 
-    std::int32_t Innermost() const
+    std::int32_t InnermostLoop() const
     {
-        return active_.empty() ? None : active_.back();
-    }
-
-    // The node with this text below parent (a root for None), kept once.
-    std::int32_t Child(std::int32_t parent, std::string_view text)
-    {
-        std::int32_t& first = parent == None ? firstRoot_ : NodeAt(parent).FirstChild;
-        for (std::int32_t child = first; child != None; child = NodeAt(child).NextSibling) {
-            const std::string_view known = NodeAt(child).Text;
-            if (known.data() == text.data() && known.size() == text.size())
-                return child;
+        for (auto binding = active_.rbegin(); binding != active_.rend(); ++binding) {
+            if (out_.Bindings[static_cast<std::size_t>(*binding)].How == Bound::Loop)
+                return *binding;
         }
-        const auto added = static_cast<std::int32_t>(out_.Nodes.size());
-        // first may point into the list about to grow.
-        const std::int32_t next = first;
-        first = added;
-        out_.Nodes.push_back({text, parent, None, next, IsTypeNode(text)});
-        members_.push_back(nullptr);
-        memberChildren_.emplace_back();
-        return added;
+        return None;
     }
 
-    Node& NodeAt(std::int32_t node) { return out_.Nodes[static_cast<std::size_t>(node)]; }
-    const Node& NodeAt(std::int32_t node) const { return out_.Nodes[static_cast<std::size_t>(node)]; }
-    std::string_view Text(std::int32_t node) const { return NodeAt(node).Text; }
-
-    const std::vector<ulp::Member>& MembersOf(std::int32_t node)
-    {
-        const std::vector<ulp::Member>*& members = members_[static_cast<std::size_t>(node)];
-        if (!members)
-            members = &tables_.Of(Text(node));
-        return *members;
-    }
-
-    // Child's node for member, one of parent's members: the same few
-    // members are met again and again, so each looks for its node once.
-    std::int32_t MemberChild(std::int32_t parent, const std::vector<ulp::Member>& members,
-                             const ulp::Member* member)
-    {
-        const auto which = static_cast<std::size_t>(member - members.data());
-        std::vector<std::int32_t>& known = memberChildren_[static_cast<std::size_t>(parent)];
-        if (known.empty())
-            known.assign(members.size(), None);
-        if (known[which] == None) {
-            // Child adds to memberChildren_, so known is not kept across it.
-            const std::int32_t child = Child(parent, member->Text);
-            memberChildren_[static_cast<std::size_t>(parent)][which] = child;
-        }
-        return memberChildren_[static_cast<std::size_t>(parent)][which];
-    }
+    Node& NodeAt(std::int32_t node) { return nodes_.At(node); }
+    const Node& NodeAt(std::int32_t node) const { return nodes_.At(node); }
+    std::string_view Text(std::int32_t node) const { return nodes_.Text(node); }
 
     std::string_view text_;
     VersionFilter filter_;
     Scanner scanner_;
-    TextReading& out_;
-    MemberTables tables_;
-    // Each node's members once asked for, by node.
-    std::vector<const std::vector<ulp::Member>*> members_;
-    // By node, then by the place in its members: the node each member reached.
-    std::vector<std::vector<std::int32_t>> memberChildren_;
-    std::int32_t firstRoot_ = None;
+    Reading& out_;
+    ReachedNodes nodes_;
+    // "6.05" of "#require 6.0500", for a release after those the
+    // reference holds; else empty.
+    std::string laterRelease_;
     FrameStack frames_;
-    // The bindings of the frames, outermost first.
+    // The bindings of the frames and the declarations holding, outermost first.
     std::vector<std::int32_t> active_;
+    std::size_t depth_ = 0; // frames open
+    std::vector<Declaration> declarations_;
+    // Parameters read, waiting for their function's body.
+    std::vector<std::int32_t> parameters_;
+    // An array's name was the token before: a "[" next opens an element.
+    std::int32_t indexFor_ = None;
+    std::vector<OpenIndex> indexes_;
+    std::size_t brackets_ = 0;
+    // "UL_HOLE H, I": the node of the names declared, and where the type
+    // was written, for the name after the ",".
+    std::int32_t declaring_ = None;
+    std::int32_t nextDeclared_ = None;
+    std::uint32_t declaringFrom_ = 0;
     // Of the token before: field by field, since copying a whole token
     // just built stalls the processor.
     char previousMark_ = 0;
@@ -625,18 +807,18 @@ private:
 
 } // namespace
 
-TextReading ReadProgram(std::string_view text, VersionFilter filter)
+Reading ReadProgram(std::string_view text, VersionFilter filter)
 {
-    TextReading reading;
+    Reading reading;
     Reader(text, filter, reading).Run();
     return reading;
 }
 
-void ReadProgram(std::string_view text, VersionFilter filter, TextReading& into)
+void ReadProgram(std::string_view text, VersionFilter filter, Reading& into)
 {
     into.Nodes.clear();
     into.Bindings.clear();
-    into.Places.clear();
+    into.Mentions.clear();
     into.Quiet.clear();
     into.Problems.clear();
     Reader(text, filter, into).Run();

@@ -1,4 +1,5 @@
 #include "FindTestSupport.h"
+#include "PathLookup.h"
 #include "Query.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,12 @@ TEST(FindIndex, OddQueriesMatchTheModel)
         "B.texts()", "sig.vi.dr.", "\r\nvias.drill\v\f", "bs.drill", "B.S.drill",
         LongPath(true), LongPath(false), "b.gr\xc3\xb6\xc3\x9f" "e", "\xe9.drill", "drill.\xe9",
         std::string("b.\0.drill", 9), std::string("\0.\0", 3),
+        // Led by a type.
+        "UL_HOLE.drill", "ul_hole.DR", "UL_HOLE.", "UL_HOLE", " Ul_Hole. ", "UL_HOLE..drill.",
+        "UL_PAD.diameter", "ul_pad.diameter[layer]", "UL_PAD.diameter[", "UL_PACKAGE.wires.x",
+        "UL_PACKAGE.wires().x1", "UL_ELEMENT.package.name", "UL_LAYER.color.magenta",
+        "UL_BOARD.", "UL_BOARD.holes", "UL_CLASS.drill", "UL_HOLES.drill", "UL_.x", ".UL_HOLE.",
+        "B.UL_HOLE.drill", "UL_HOLE.q", "UL_HOLE.drill.x",
         // Letters in order, and too few of them.
         "drll", "sgnls", "pnrf", "DR", "d l", "s\xe9gnals", "\xc3\xa4\xc3\xb6\xc3\xbc",
         std::string("dr\0ll", 5), "xxxxxxxx", "eee", "ntnt"};
@@ -329,6 +336,39 @@ TEST(FindIndex, RootPrefixAloneListsThatRootsPlaces)
             ASSERT_TRUE(index.ResultLine(node).starts_with(root) || node == found.front())
                 << index.ResultLine(node);
     }
+}
+
+// A path led by a type lists the member under every node of the type, the
+// whole member before a longer one it is the start of, shallower first; the
+// type and a dot alone list the type's nodes and nothing else.
+TEST(FindIndex, TypeLedPathListsTheMemberUnderEveryNodeOfTheType)
+{
+    const FindIndex& index = IndexFor(Eagle4Only);
+    const FindResult drill = index.Search(" ul_HOLE.Dr ");
+    EXPECT_EQ(drill.Kind, FoundBy::Path);
+    ASSERT_GE(drill.ByPath, 2U);
+    EXPECT_EQ(CopiedPath(index, drill.Nodes[0]), "B.holes.drill");
+    EXPECT_EQ(CopiedPath(index, drill.Nodes[1]), "L.packages.holes.drill");
+    for (std::size_t i = 0; i < drill.ByPath; ++i)
+        EXPECT_TRUE(CopiedPath(index, drill.Nodes[i]).ends_with("holes.drill")) << i;
+
+    const std::vector<std::string> x = ResultLines(index, "UL_WIRE.x");
+    const auto longer = std::find_if(x.begin(), x.end(), [](const std::string& line) {
+        return line.find(".x1 ") != std::string::npos;
+    });
+    ASSERT_NE(longer, x.end());
+    EXPECT_TRUE(std::all_of(x.begin(), longer, [](const std::string& line) {
+        return line.find(".x ") != std::string::npos || line.find(".x\t") != std::string::npos;
+    }));
+
+    const FindResult holes = index.Search("UL_HOLE.");
+    EXPECT_EQ(holes.ByPath, holes.Nodes.size());
+    std::size_t expected = 0;
+    for (NodeNumber node = 0; node < index.NodeCount(); ++node)
+        expected += index.Text(node).find("[UL_HOLE]") != std::string_view::npos ? 1 : 0;
+    EXPECT_EQ(holes.Nodes.size(), expected);
+    for (std::size_t i = 1; i < holes.Nodes.size(); ++i)
+        EXPECT_LE(index.Depth(holes.Nodes[i - 1]), index.Depth(holes.Nodes[i]));
 }
 
 TEST(FindIndexes, KeepsOneIndexPerSetting)

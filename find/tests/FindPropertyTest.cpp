@@ -6,12 +6,14 @@
 #include "LettersInOrder.h"
 #include "PlainOutline.h"
 #include "SessionCommands.h"
+#include "TypeCatalogue.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 #include <rapidcheck/state.h>
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -97,11 +99,37 @@ std::string RandomLetters(VersionFilter filter)
     return letters.size() >= 3 ? letters : name;
 }
 
-// Any bytes at all, a piece of a text, a path or letters in order, in any
-// case and with white space around.
+// A path led by the type some node shows, down to a node a few levels
+// below it; now and then by a type that node is not of, or by none.
+std::string RandomTypeLed(VersionFilter filter)
+{
+    const model::Listed& node = RandomNode(filter);
+    const std::vector<std::string> texts = ModelFor(filter).Texts(node.path);
+    const std::size_t levels = std::min<std::size_t>(*rc::gen::inRange(0, 3), node.path.size() - 1);
+    const std::string& above = texts[texts.size() - 1 - levels];
+    const std::size_t open = above.find("[UL_");
+    std::string query;
+    if (open == std::string::npos || *rc::gen::inRange(0, 6) == 0)
+        query = std::string((*rc::gen::elementOf(TypeTable)).Key);
+    else
+        query = above.substr(open + 1, above.find(']', open) - open - 1);
+    query += '.';
+    for (std::size_t level = levels; level > 0 && level <= node.segments.size(); --level) {
+        std::string piece = node.segments[node.segments.size() - level];
+        if (*rc::gen::arbitrary<bool>())
+            piece.resize(*rc::gen::inRange<std::size_t>(1, piece.size() + 1));
+        query += piece;
+        if (level > 1)
+            query += *rc::gen::inRange(0, 8) == 0 ? ".." : ".";
+    }
+    return query;
+}
+
+// Any bytes at all, a piece of a text, a path (also one led by a type) or
+// letters in order, in any case and with white space around.
 std::string RandomQuery(VersionFilter filter)
 {
-    switch (*rc::gen::inRange(0, 8)) {
+    switch (*rc::gen::inRange(0, 9)) {
     case 0:
         return *rc::gen::arbitrary<std::string>();
     case 1:
@@ -111,6 +139,8 @@ std::string RandomQuery(VersionFilter filter)
     case 4:
     case 5:
         return WithWhiteSpaceAround(InOddCase(RandomPath(filter)));
+    case 6:
+        return WithWhiteSpaceAround(InOddCase(RandomTypeLed(filter)));
     default:
         return WithWhiteSpaceAround(InOddCase(RandomLetters(filter)));
     }

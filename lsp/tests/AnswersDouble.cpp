@@ -14,7 +14,8 @@
 // - symbols: each "(X)" is a loop of X, nested in the one before;
 // - the member at an offset: the word "drill" is B.signals.vias.drill; in
 //   a range, each word "drill" or "x" (B.signals.vias.x) that the range
-//   touches;
+//   touches; a word "hdrill" is a member with no single path, shown by the
+//   query "UL_HOLE.drill";
 // - symbols: a function "f(" is a function holding the loops after it.
 
 #include "Program.h"
@@ -24,7 +25,7 @@
 
 namespace tervain::ulp {
 
-struct Program::Reading {
+struct Program::Content {
     std::string Text;
     VersionFilter Filter;
 };
@@ -66,13 +67,13 @@ std::vector<Range> WordsEqualTo(const std::string& text, std::string_view word)
 } // namespace
 
 Program::Program(std::string text, VersionFilter filter)
-    : reading_(std::make_unique<Reading>(Reading{std::move(text), filter}))
+    : content_(std::make_unique<Content>(Content{std::move(text), filter}))
 {
 }
 
 void Program::ReadAgain(std::string_view text)
 {
-    reading_->Text.assign(text);
+    content_->Text.assign(text);
 }
 
 Program::~Program() = default;
@@ -81,17 +82,17 @@ Program& Program::operator=(Program&&) noexcept = default;
 
 const std::string& Program::Text() const
 {
-    return reading_->Text;
+    return content_->Text;
 }
 
 VersionFilter Program::Filter() const
 {
-    return reading_->Filter;
+    return content_->Filter;
 }
 
 std::vector<Completion> Program::CompleteAt(std::size_t offset) const
 {
-    const std::string& text = reading_->Text;
+    const std::string& text = content_->Text;
     offset = std::min(offset, text.size());
     const Range typed{WordAt(text, offset).Begin, offset};
     if (typed.Begin > 0 && text[typed.Begin - 1] == '.') {
@@ -105,22 +106,22 @@ std::vector<Completion> Program::CompleteAt(std::size_t offset) const
 
 std::optional<Hover> Program::HoverAt(std::size_t offset) const
 {
-    const Range word = WordAt(reading_->Text, offset);
+    const Range word = WordAt(content_->Text, offset);
     if (word.Begin == word.End)
         return std::nullopt;
-    return Hover{"`" + std::string(Slice(reading_->Text, word)) + "`", word};
+    return Hover{"`" + std::string(Slice(content_->Text, word)) + "`", word};
 }
 
 std::vector<Diagnostic> Program::Diagnostics() const
 {
     std::vector<Diagnostic> found;
-    for (Range range : WordsEqualTo(reading_->Text, "dril"))
+    for (Range range : WordsEqualTo(content_->Text, "dril"))
         found.push_back({range, Severity::Error, "UL_VIA has no member \"dril\"; did you mean \"drill\"?", false});
-    if (reading_->Filter.Eagle3Only) {
-        for (Range range : WordsEqualTo(reading_->Text, "E4member"))
+    if (content_->Filter.Eagle3Only) {
+        for (Range range : WordsEqualTo(content_->Text, "E4member"))
             found.push_back({range, Severity::Warning, "E4member is in Eagle 4 only", false});
     }
-    for (Range range : WordsEqualTo(reading_->Text, "vi"))
+    for (Range range : WordsEqualTo(content_->Text, "vi"))
         found.push_back({range, Severity::Error, "UL_SIGNAL has no member \"vi\"", true});
     std::sort(found.begin(), found.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.Span.Begin < b.Span.Begin; });
     return found;
@@ -135,7 +136,7 @@ std::vector<Diagnostic> Program::Diagnostics(std::size_t editedAt) const
 
 std::optional<Range> Program::DefinitionAt(std::size_t offset) const
 {
-    const std::string& text = reading_->Text;
+    const std::string& text = content_->Text;
     const std::size_t binding = text.find("(S)");
     if (Slice(text, WordAt(text, offset)) != "S" || binding == std::string::npos)
         return std::nullopt;
@@ -144,7 +145,7 @@ std::optional<Range> Program::DefinitionAt(std::size_t offset) const
 
 std::vector<Symbol> Program::Symbols() const
 {
-    const std::string& text = reading_->Text;
+    const std::string& text = content_->Text;
     std::vector<Symbol> outline;
     std::vector<Symbol>* level = &outline;
     if (const std::size_t function = text.find("f("); function != std::string::npos) {
@@ -162,21 +163,27 @@ std::vector<Symbol> Program::Symbols() const
 
 std::optional<MemberAt> Program::MemberPathAt(std::size_t offset) const
 {
-    const Range word = WordAt(reading_->Text, offset);
-    if (Slice(reading_->Text, word) != "drill")
+    const Range word = WordAt(content_->Text, offset);
+    if (Slice(content_->Text, word) == "hdrill")
+        return MemberAt{{}, word, "UL_HOLE.drill"};
+    if (Slice(content_->Text, word) != "drill")
         return std::nullopt;
-    return MemberAt{"B.signals.vias.drill", word};
+    return MemberAt{"B.signals.vias.drill", word, {}};
 }
 
 std::vector<MemberAt> Program::MembersIn(Range range) const
 {
-    const std::string& text = reading_->Text;
+    const std::string& text = content_->Text;
     std::vector<MemberAt> found;
     for (const auto& [word, path] : {std::pair{"drill", "B.signals.vias.drill"}, std::pair{"x", "B.signals.vias.x"}}) {
         for (Range at : WordsEqualTo(text, word)) {
             if (at.Begin <= range.End && range.Begin <= at.End)
-                found.push_back({path, at});
+                found.push_back({path, at, {}});
         }
+    }
+    for (Range at : WordsEqualTo(text, "hdrill")) {
+        if (at.Begin <= range.End && range.Begin <= at.End)
+            found.push_back({{}, at, "UL_HOLE.drill"});
     }
     return found;
 }

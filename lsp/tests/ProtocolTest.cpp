@@ -233,6 +233,16 @@ const Exchange Exchanges[] = {
       Result(2, {{{"title", "Show B.signals.vias.drill in Tervain"}, {"command", "tervain.show"},
                   {"arguments", {"B.signals.vias.drill"}}}}),
       Result(3, Json::array()), Failure(4, -32602), Failure(5, -32602)}},
+    // A member with no single path is shown by the find query that lists
+    // its places; the command hands it over as it hands a path.
+    {"CodeActionShowsTheQueryOfAMemberWithoutAPath",
+     {Initialize(1), Opening("H.hdrill + V.drill"),
+      Request(2, "textDocument/codeAction", {{"textDocument", {{"uri", Uri}}}, {"range", Span(0, 0, 17)}, {"context", Json::object()}})},
+     {Result(1, Json::object()), Published(Json::array()),
+      Result(2, {{{"title", "Show B.signals.vias.drill in Tervain"}, {"command", "tervain.show"},
+                  {"arguments", {"B.signals.vias.drill"}}},
+                 {{"title", "Show UL_HOLE.drill in Tervain"}, {"command", "tervain.show"},
+                  {"arguments", {"UL_HOLE.drill"}}}})}},
     {"DeepNestingIsRefused",
      {Initialize(1), std::string(100000, '[') + std::string(100000, ']'),
       "{\"jsonrpc\": \"2.0\", \"id\": 2, \"method\": \"shutdown\", \"params\": " + std::string(100000, '[') +
@@ -280,12 +290,14 @@ TEST(Protocol, ShowHandsThePathOverWithTheVersionSetting)
         Serving({Initialize(1), Request(2, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"-x.y"}}}),
              Notification("workspace/didChangeConfiguration", {{"settings", {{"versions", "4"}}}}),
              Request(3, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"B.signals"}}}),
-             Request(4, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"B.fails"}}})},
+             Request(4, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"B.fails"}}}),
+             Request(5, "workspace/executeCommand", {{"command", "tervain.show"}, {"arguments", {"UL_HOLE.drill"}}})},
             std::move(options));
-    ASSERT_EQ(session.Written.size(), 4u);
+    ASSERT_EQ(session.Written.size(), 5u);
     EXPECT_EQ(Mismatch(session.Written[3], {{"id", 4}, {"error", {{"code", -32803}, {"message", "Request failed: Tervain could not show it: it fails"}}}}), "");
     EXPECT_EQ(Mismatch(session.Written[1], Result(2, nullptr)), "");
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[3].first, "UL_HOLE.drill");
     EXPECT_EQ(shown[0].first, "-x.y");
     EXPECT_TRUE(shown[0].second.Eagle3Only && !shown[0].second.Eagle4Only);
     EXPECT_EQ(shown[1].first, "B.signals");

@@ -1,5 +1,7 @@
 #include "FindModel.h"
 
+#include "TypeCatalogue.h"
+
 #include <algorithm>
 #include <optional>
 #include <tuple>
@@ -178,6 +180,40 @@ std::optional<std::pair<std::size_t, std::size_t>> Stretch(const std::string& na
     return best;
 }
 
+// "ul_hole" of a lower-cased text showing "[ul_hole]"; empty for none.
+std::string TypeShown(const std::string& lowered)
+{
+    const auto open = lowered.find("[ul_");
+    if (open == std::string::npos)
+        return "";
+    return lowered.substr(open + 1, lowered.find(']', open) - open - 1);
+}
+
+// A segment without the "()" of a loop or the "[layer]" of a member's second
+// form: what a piece equal to it names wholly.
+std::string Word(std::string segment)
+{
+    if (segment.ends_with("()"))
+        return segment.substr(0, segment.size() - 2);
+    const auto open = segment.find('[');
+    if (open != std::string::npos && open > 0 && segment.ends_with(']'))
+        segment.resize(open);
+    return segment;
+}
+
+// The lower-cased type name a query starts with before its first dot.
+std::optional<std::string> LeadingType(const std::string& query)
+{
+    const auto dot = query.find('.');
+    if (dot == std::string::npos)
+        return std::nullopt;
+    for (const auto& row : TypeTable) {
+        if (Lower(row.Key) == query.substr(0, dot))
+            return query.substr(0, dot);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 FullOutline::FullOutline(bool eagle3Only, bool eagle4Only) : outline_(Outline::Start())
@@ -188,6 +224,8 @@ FullOutline::FullOutline(bool eagle3Only, bool eagle4Only) : outline_(Outline::S
         Path path{root};
         List(path);
     }
+    for (const Listed& node : nodes_)
+        byPath_.emplace(node.path, &node);
 }
 
 void FullOutline::List(Path& path)
@@ -214,6 +252,20 @@ Found FullOutline::Search(std::string_view query) const
     Found found;
     if (wanted.empty())
         return found;
+    if (const std::optional<std::string> type = LeadingType(wanted)) {
+        const std::vector<std::string> pieces = SplitAtDots(wanted.substr(type->size()));
+        found.nodes = ByType(*type, pieces);
+        found.byPath = found.nodes.size();
+        if (!pieces.empty()) {
+            const std::set<const Listed*> listed(found.nodes.begin(), found.nodes.end());
+            for (const Listed* node : Containing(wanted)) {
+                if (!listed.contains(node))
+                    found.nodes.push_back(node);
+            }
+        }
+        found.containing = found.nodes.size() - found.byPath;
+        return found;
+    }
     if (wanted.find('.') != std::string::npos) {
         const std::vector<std::string> pieces = SplitAtDots(wanted);
         const bool fromRoot = wanted.size() >= 2 && wanted[1] == '.' &&
@@ -268,6 +320,32 @@ std::vector<const Listed*> FullOutline::ByPath(const std::vector<std::string>& p
     for (const Listed& node : nodes_) {
         if (const auto match = PathMatch(node.segments, pieces, fromRoot))
             found.push_back({{match->first, match->second, node.path.size()}, &node});
+    }
+    return Ranked(std::move(found));
+}
+
+std::vector<const Listed*> FullOutline::ByType(const std::string& type,
+                                               const std::vector<std::string>& pieces) const
+{
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, const Listed*>> found;
+    for (const Listed& node : nodes_) {
+        if (node.path.size() <= pieces.size())
+            continue;
+        const std::size_t top = node.path.size() - pieces.size();
+        const Listed& above = *byPath_.at(Path(node.path.begin(), node.path.begin() + static_cast<long>(top)));
+        if (TypeShown(above.lowered) != type)
+            continue;
+        bool fits = true;
+        std::size_t prefixOnly = 0;
+        for (std::size_t piece = 0; piece < pieces.size() && fits; ++piece) {
+            const Listed& level =
+                *byPath_.at(Path(node.path.begin(), node.path.begin() + static_cast<long>(top + piece + 1)));
+            const std::string segment = level.segments.empty() ? "" : level.segments.back();
+            fits = !level.segments.empty() && segment.starts_with(pieces[piece]);
+            prefixOnly += segment == pieces[piece] || Word(segment) == pieces[piece] ? 0 : 1;
+        }
+        if (fits)
+            found.push_back({{prefixOnly, node.path.size()}, &node});
     }
     return Ranked(std::move(found));
 }

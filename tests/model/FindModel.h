@@ -5,6 +5,7 @@
 
 #include "OutlineModel.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -51,11 +52,15 @@ private:
     void List(Path& path);
     std::vector<const Listed*> Containing(const std::string& wanted) const;
     std::vector<const Listed*> ByPath(const std::vector<std::string>& pieces, bool fromRoot) const;
+    // Led by a type: the nodes as many levels below a node of the type as
+    // there are pieces, each level's last segment starting with its piece.
+    std::vector<const Listed*> ByType(const std::string& type, const std::vector<std::string>& pieces) const;
     std::vector<const Listed*> ByLetters(const std::string& wanted,
                                          const std::set<const Listed*>& containing) const;
 
     Outline outline_;
     std::vector<Listed> nodes_;
+    std::map<Path, const Listed*> byPath_;
 };
 
 } // namespace tervain::model

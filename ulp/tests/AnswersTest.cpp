@@ -4,6 +4,7 @@
 
 #include "Marked.h"
 #include "Program.h"
+#include "TypePlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
         HoverCase{"IndexFormUnderBothVersions", "board(B) B.signals(S) S.vias(V) V.dia|meter[LAYER_TOP];",
                   "`diameter[layer] [int: u] {E4 only}`\n\nEagle 4 only\n\n`B.signals.vias.diameter[layer]`",
                   "diameter"},
+        HoverCase{"BelowAMemberOfTheOtherVersion",
+                  "board(B) B.polygons(P) P.contours(W) { W.x|1; }",
+                  "`x1 [int: u, start]`\n\n`B.polygons.contours.x1`", "x1", Eagle3Only},
+        HoverCase{"ContextStatement", "she|et(SH) { }", "`sheet`: UL_SHEET", "sheet"},
+        HoverCase{"ObjectParameter", "void f(UL_HOLE H[]) { |H[0].drill; }", "H: UL_HOLE[], from UL_HOLE H[]", "H"},
         HoverCase{"OwnName", "board(B) { fo|o; }", "", ""},
         HoverCase{"InsideAComment", "board(B) { /* B.na|me */ }", "", ""}),
     CaseName<HoverCase>);
@@ -314,17 +320,17 @@ INSTANTIATE_TEST_SUITE_P(
         // line's first name is not taken for it; on one line it is.
         ProblemCase{"DotAtALinesEnd", "board(B) { B.signals(S) {\n    S.\n    x = 1;\n} }", {}},
         ProblemCase{"DotAndNameOnOneLine", "board(B) { B.signals(S) {\n    S. x = 1;\n} }",
-                    {{"x", Severity::Error, "UL_SIGNAL has no member \"x\""}}},
+                    {{"x", Severity::Error, "UL_SIGNAL has no member \"x\" in Eagle 3 or 4"}}},
         ProblemCase{"MisspeltMember", "board(B) { B.signals(S) { S.vias(V) { V.dril; } } }",
-                    {{"dril", Severity::Error, "UL_VIA has no member \"dril\"; did you mean \"drill\"?"}}},
+                    {{"dril", Severity::Error, "UL_VIA has no member \"dril\" in Eagle 3 or 4; did you mean \"drill\"?"}}},
         ProblemCase{"ThreeNearNames", "library(L) L.de;",
                     {{"de", Severity::Error,
-                      "UL_LIBRARY has no member \"de\"; did you mean \"description\", \"devices\" or "
+                      "UL_LIBRARY has no member \"de\" in Eagle 3 or 4; did you mean \"description\", \"devices\" or "
                       "\"devicesets\"?"}}},
         ProblemCase{"TwoNearNamesEachOnce", "library(L) L.packages(P) P.contacts(C) C.smd.dxy;",
-                    {{"dxy", Severity::Error, "UL_SMD has no member \"dxy\"; did you mean \"dx\" or \"dy\"?"}}},
+                    {{"dxy", Severity::Error, "UL_SMD has no member \"dxy\" in Eagle 3 or 4; did you mean \"dx\" or \"dy\"?"}}},
         ProblemCase{"NoNearName", "board(B) B.zzzz;",
-                    {{"zzzz", Severity::Error, "UL_BOARD has no member \"zzzz\""}}},
+                    {{"zzzz", Severity::Error, "UL_BOARD has no member \"zzzz\" in Eagle 3 or 4"}}},
         ProblemCase{"LoopMemberUsedAsAValue", "board(B) { B.signals.name; }",
                     {{"signals", Severity::Error, "signals is a loop member: B.signals(S) { ... }"}}},
         ProblemCase{"LoopMemberUsedAsAValueAvoidsBoundNames",
@@ -364,9 +370,66 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"IndexOnAMemberListedPlainUnderEagle3",
                     "board(B) B.signals(S) S.vias(V) V.shape[LAYER_TOP];", {}, Eagle3Only},
         ProblemCase{"UnboundNames", "x.foo; board(B) { y.dril; f(B).w; B.name.x; }", {}},
+        // Told once where it is written; below it the reading goes on with
+        // its node, and a name that node lacks adds nothing to that warning.
+        ProblemCase{"BelowAMemberOnlyInEagle4",
+                    "board(B) B.polygons(P) P.contours(W) { W.x1; W.nmae; }\nboard(B) B.classes(C) C.name;",
+                    {{"contours", Severity::Warning, "UL_POLYGON has \"contours\" only in Eagle 4"},
+                     {"classes", Severity::Warning, "UL_BOARD has \"classes\" only in Eagle 4"}},
+                    Eagle3Only},
+        ProblemCase{"ObjectParameterChecked",
+                    "void f(UL_ELEMENT E) { E.package.holes(H) { H.dril; } E.nmae; }",
+                    {{"dril", Severity::Error, "UL_HOLE has no member \"dril\" in Eagle 3 or 4; did you mean \"drill\"?"},
+                     {"nmae", Severity::Error, "UL_ELEMENT has no member \"nmae\" in Eagle 3 or 4; did you mean \"name\"?"}}},
         ProblemCase{"MembersInStringsAndComments",
                     "board(B) { printf(\"B.dril\"); // B.dril\n /* B.dril */ }\n#usage \"B.dril\"\n", {}}),
     CaseName<ProblemCase>);
+
+// Members a later release added are no typos in a program that requires
+// it: the reference cannot tell, and says so.
+struct LaterCase {
+    std::string name;
+    std::string text;
+    Severity level;
+    std::string message;
+
+    friend void PrintTo(const LaterCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LaterRelease : public testing::TestWithParam<LaterCase> {};
+
+TEST_P(LaterRelease, TellsWhatTheReferenceDoesNotHold)
+{
+    const LaterCase& c = GetParam();
+    const std::vector<Diagnostic> found = Program(c.text, BothVersions).Diagnostics();
+    ASSERT_EQ(found.size(), 1U) << "nothing chained after it is told";
+    EXPECT_EQ(found[0].Level, c.level);
+    EXPECT_EQ(found[0].Message, c.message);
+}
+
+constexpr std::string_view Requires = "; this program requires 6.05, whose members the reference does not hold";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, LaterRelease,
+    testing::Values(
+        LaterCase{"AddedMember", "void f(UL_ELEMENT E) {\n  if (E.populate) E.name;\n}", Severity::Error,
+                  "UL_ELEMENT has no member \"populate\" in Eagle 3 or 4"},
+        LaterCase{"AddedMemberRequired", "#require 6.0500\r\nvoid f(UL_ELEMENT E) {\r\n  if (E.populate) E.name;\r\n}",
+                  Severity::Warning, "UL_ELEMENT has no member \"populate\" in Eagle 3 or 4" + std::string(Requires)},
+        LaterCase{"Misspelt", "board(B) B.elements(E) E.nmae.x;", Severity::Error,
+                  "UL_ELEMENT has no member \"nmae\" in Eagle 3 or 4; did you mean \"name\"?"},
+        LaterCase{"MisspeltRequired", "board(B) B.elements(E) E.nmae.x;\n  #require 6.0500 // placement\n",
+                  Severity::Warning,
+                  "UL_ELEMENT has no member \"nmae\" in Eagle 3 or 4" + std::string(Requires) +
+                      "; did you mean \"name\"?"},
+        LaterCase{"RequiresAReleaseTheReferenceHolds", "#require 4.1100\nboard(B) B.wires(W) W.arc.angle1;",
+                  Severity::Error, "UL_WIRE has no member \"arc\" in Eagle 3 or 4"},
+        LaterCase{"RequireInACommentSaysNothing", "// #require 6.0500\nboard(B) B.wires(W) W.arc.angle1;",
+                  Severity::Error, "UL_WIRE has no member \"arc\" in Eagle 3 or 4"},
+        LaterCase{"WholeRelease", "#require 7\nboard(B) B.wires(W) W.arc;", Severity::Warning,
+                  "UL_WIRE has no member \"arc\" in Eagle 3 or 4; this program requires 7, whose members the "
+                  "reference does not hold"}),
+    CaseName<LaterCase>);
 
 // A name being typed is no problem yet where it was just typed: every
 // prefix of "vias" would be one, and then "vias" before its "(V)".
@@ -416,6 +479,55 @@ TEST(Definition, OfALoopVariableIsItsBindingInTheHeader)
     ASSERT_TRUE(wire);
     EXPECT_EQ(wire->Begin, marked.Text.find("(W)") + 1);
     EXPECT_FALSE(program.DefinitionAt(marked.Cursors[2]));
+}
+
+TEST(Definition, OfADeclaredNameIsItsDeclaration)
+{
+    const test::Marked marked = Mark("UL_ELEMENT all[];\n"
+                                     "void outline(UL_PACKAGE FP, UL_LAYER Layer)\n"
+                                     "{\n  FP.wires(W) if (W.layer == La|yer.number) W.x1;\n  a|ll[0].name;\n}\n"
+                                     "void g(UL_HOLE FP) { F|P.drill; }");
+    const Program program(marked.Text, BothVersions);
+    const std::optional<Range> layer = program.DefinitionAt(marked.Cursors[0]);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->Begin, marked.Text.find("Layer)"));
+    EXPECT_EQ(Spanned(marked.Text, *layer), "Layer");
+    const std::optional<Range> all = program.DefinitionAt(marked.Cursors[1]);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->Begin, marked.Text.find("all"));
+    const std::optional<Range> hole = program.DefinitionAt(marked.Cursors[2]);
+    ASSERT_TRUE(hole);
+    EXPECT_EQ(hole->Begin, marked.Text.find("FP)"));
+}
+
+TEST(Symbols, AFunctionWithObjectParametersHoldsItsLoops)
+{
+    const std::string text = "void outline(UL_PACKAGE FP, UL_LAYER Layer)\n"
+                             "{\n"
+                             "  UL_WIRE last;\n"
+                             "  FP.wires(W) {\n"
+                             "    W.x1;\n"
+                             "  }\n"
+                             "  FP.holes(H) H.drill;\n"
+                             "}\n"
+                             "sheet(SH) SH.nets(N) N.name;\n";
+    const std::vector<Symbol> symbols = Program(text, BothVersions).Symbols();
+    ASSERT_EQ(symbols.size(), 2U);
+    const Symbol& outline = symbols[0];
+    EXPECT_TRUE(outline.Function);
+    EXPECT_EQ(outline.Detail, "void outline(UL_PACKAGE FP,UL_LAYER Layer)");
+    ASSERT_EQ(outline.Children.size(), 2U);
+    EXPECT_EQ(outline.Children[0].Name, "FP.wires(W)");
+    // Its package may be any: no path is told.
+    EXPECT_EQ(outline.Children[0].Detail, "UL_WIRE");
+    EXPECT_EQ(Spanned(text, outline.Children[0].Span), "FP.wires(W) {\n    W.x1;\n  }");
+    EXPECT_EQ(outline.Children[1].Name, "FP.holes(H)");
+    EXPECT_TRUE(outline.Children[1].Children.empty());
+    const Symbol& sheet = symbols[1];
+    EXPECT_EQ(sheet.Name, "sheet(SH)");
+    EXPECT_EQ(sheet.Detail, "UL_SHEET");
+    ASSERT_EQ(sheet.Children.size(), 1U);
+    EXPECT_EQ(sheet.Children[0].Name, "SH.nets(N)");
 }
 
 TEST(Symbols, AreTheLoopStatementsNested)
@@ -497,6 +609,77 @@ TEST(MemberPath, IsWhatCtrlCCopiesForTheMemberOrVariable)
     const std::optional<MemberAt> via = program.MemberPathAt(marked.Cursors[2]);
     ASSERT_TRUE(via);
     EXPECT_EQ(via->Path, "B.signals.vias()");
+}
+
+// A member reached through a declaration may be any of its type's: hover
+// tells where the outline holds it, Show hands over the query listing all
+// those places, and no single path is ever told for it.
+struct TypedCase {
+    std::string name;
+    std::string marked;
+    std::string type;   // of the member's parent
+    std::string member; // as the query names it
+    VersionFilter filter = BothVersions;
+
+    friend void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TypedMember : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedMember, TellsItsPlacesAndShowsItsQuery)
+{
+    const TypedCase& c = GetParam();
+    const test::Marked marked = Mark(c.marked);
+    const Program program(marked.Text, c.filter);
+    const std::optional<MemberAt> shown = program.MemberPathAt(marked.Cursors[0]);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Path, "");
+    EXPECT_EQ(shown->Query, c.type + "." + c.member);
+    EXPECT_EQ(shown->Shown(), shown->Query);
+    const std::optional<Hover> hover = program.HoverAt(marked.Cursors[0]);
+    ASSERT_TRUE(hover);
+    const TypePlaces places = PlacesOfMember(c.filter, c.type, c.member, 1000);
+    ASSERT_GT(places.Count, 1U) << "a member the outline holds in several places";
+    // The first few, shallowest first, and how many more.
+    const std::size_t told = std::min<std::size_t>(places.Count, 3);
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < places.Count; ++i) {
+        const std::size_t at = hover->Markdown.find("`" + places.Paths[i] + "`");
+        if (i >= told) {
+            EXPECT_EQ(at, std::string::npos) << places.Paths[i] << " in " << hover->Markdown;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << places.Paths[i] << " in " << hover->Markdown;
+        EXPECT_GT(at, last);
+        last = at;
+    }
+    EXPECT_EQ(hover->Markdown.ends_with(" and " + std::to_string(places.Count - told) + " more"),
+              places.Count > told)
+        << hover->Markdown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TypedMember,
+    testing::Values(
+        TypedCase{"MemberOfAParameter", "void add_hole(UL_HOLE H) { H.dr|ill; }", "UL_HOLE", "drill"},
+        TypedCase{"LoopOverAParameter", "void f(UL_PACKAGE P) { P.wi|res(W) { W.x1; } }", "UL_PACKAGE", "wires"},
+        TypedCase{"BelowAnObjectMemberOfAParameter", "void f(UL_ELEMENT E) { E.package.holes(H) H.|x; }",
+                  "UL_HOLE", "x"},
+        TypedCase{"ElementOfAnArray", "UL_ELEMENT all[];\nvoid f(int i) { all[i].val|ue; }", "UL_ELEMENT", "value"},
+        TypedCase{"ContextStatement", "sheet(SH) SH.nets(N) N.na|me;", "UL_NET", "name", test::Eagle3Only}),
+    CaseName<TypedCase>);
+
+TEST(MemberPath, OfADeclaredNameItselfIsNoneOfALoopVariableItsLoop)
+{
+    const test::Marked marked = Mark("void f(UL_HOLE |H) { |H.drill; }\nsheet(|SH) { }\n"
+                                     "void g(UL_SIGNAL S) { S.vias(V) { |V.x; } }");
+    const Program program(marked.Text, BothVersions);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(program.MemberPathAt(marked.Cursors[i])) << i;
+    const std::optional<MemberAt> via = program.MemberPathAt(marked.Cursors[3]);
+    ASSERT_TRUE(via);
+    EXPECT_EQ(via->Query, "UL_SIGNAL.vias");
+    EXPECT_EQ(via->Path, "");
 }
 
 // "Show ... in Tervain" for the range an editor sends: the cursor's place,

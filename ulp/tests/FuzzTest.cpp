@@ -33,10 +33,12 @@ std::mt19937 Seeded()
 constexpr std::array<VersionFilter, 3> Filters{test::BothVersions, test::Eagle3Only, test::Eagle4Only};
 
 // Pieces of programs, mostly the ones the reading cares about.
-constexpr std::array<std::string_view, 32> Fragments{
+constexpr std::array<std::string_view, 44> Fragments{
     "board(B)", "schematic(S)", "library(L)", "B.signals(S)", "S.wires(W)", "W.pieces(P)", "{",
     "}", "(", ")", ";", ".", "S.", "B.", "\"", "'", "\\", "/*", "*/", "//", "\n", "\r\n", "#usage \"",
-    "if (", "else", "for (;;)", "do", "while (x)", "http://", "S.vias(V) V.dril;", "x", " "};
+    "if (", "else", "for (;;)", "do", "while (x)", "http://", "S.vias(V) V.dril;", "x", " ",
+    "void f(UL_PACKAGE P", "UL_HOLE H", "UL_ELEMENT a[]", ",", "[", "]", "a[0].", "H.", "P.wires(W)",
+    "sheet(S)", "=", "#require 6.0500\n"};
 
 void CheckRange(Range range, std::size_t size, const char* what)
 {
@@ -81,7 +83,9 @@ void AskEverything(const std::string& text, VersionFilter filter)
             CheckRange(*definition, size, "definition");
         if (const std::optional<MemberAt> member = program.MemberPathAt(offset)) {
             CheckRange(member->Span, size, "member");
-            EXPECT_FALSE(member->Path.empty());
+            // A path, or for a member with no single path the query of its type.
+            EXPECT_NE(member->Path.empty(), member->Query.empty());
+            EXPECT_TRUE(member->Query.empty() || member->Query.starts_with("UL_")) << member->Query;
         }
         program.NodeAt(offset);
         if (testing::Test::HasFailure())
@@ -169,7 +173,7 @@ TEST(Fuzz, ProblemsStopAtAThousand)
     text += " B.gird; }";
     const std::vector<Diagnostic> problems = Program(text, test::BothVersions).Diagnostics();
     ASSERT_EQ(problems.size(), 1000U);
-    EXPECT_EQ(problems.back().Message, "UL_BOARD has no member \"nmae\"; did you mean \"name\"?");
+    EXPECT_EQ(problems.back().Message, "UL_BOARD has no member \"nmae\" in Eagle 3 or 4; did you mean \"name\"?");
 }
 
 TEST(Fuzz, DeepNestingEndsInTheOutline)

@@ -48,9 +48,9 @@ TEST(ProblemLines, OnePerProblemInTextOrder)
                              "\tB.zzzz;\n"
                              "}\n";
     const ProblemLines lines = ProblemLinesOf("dir/a.ulp", text, Eagle3Only);
-    EXPECT_EQ(lines.Text, "dir/a.ulp:3:19: error: UL_SIGNAL has no member \"nme\"; did you mean \"name\"?\n"
+    EXPECT_EQ(lines.Text, "dir/a.ulp:3:19: error: UL_SIGNAL has no member \"nme\" in Eagle 3 or 4; did you mean \"name\"?\n"
                           "dir/a.ulp:3:26: warning: UL_SIGNAL has \"class\" only in Eagle 4\n"
-                          "dir/a.ulp:5:11: error: UL_BOARD has no member \"zzzz\"\n");
+                          "dir/a.ulp:5:11: error: UL_BOARD has no member \"zzzz\" in Eagle 3 or 4\n");
     EXPECT_TRUE(lines.AnyError);
 }
 
@@ -58,7 +58,7 @@ TEST(ProblemLines, OnePerProblemInTextOrder)
 TEST(ProblemLines, EveryLineEndCounts)
 {
     const ProblemLines lines = ProblemLinesOf("a.ulp", "board(B) {\r\tB.signals(S) {\r\n\t\tS.nme;\n\t}\r}\r", BothVersions);
-    EXPECT_EQ(lines.Text, "a.ulp:3:19: error: UL_SIGNAL has no member \"nme\"; did you mean \"name\"?\n");
+    EXPECT_EQ(lines.Text, "a.ulp:3:19: error: UL_SIGNAL has no member \"nme\" in Eagle 3 or 4; did you mean \"name\"?\n");
     EXPECT_FALSE(lines.Cut);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,15 +120,124 @@ INSTANTIATE_TEST_SUITE_P(
         NodeCase{"UnboundNamesReachNothing",
                  "board(B) { x.| foo().| B.signals(S) { } S.| }",
                  {"", "", ""}},
-        NodeCase{"AMemberOnlyInTheOtherVersionBindsNothing",
+        NodeCase{"BelowAMemberOfTheOtherVersion",
+                 "board(B) { B.polygons(P) P.contours(W) { W.| } P.contours.| }",
+                 {"B.polygons.contours()", ""}, Eagle3Only},
+        NodeCase{"AMemberOnlyInTheOtherVersionBindsItsNode",
                  "board(B) { B.classes(C) { C.| } B.| }",
-                 {"", "B."}, Eagle3Only},
+                 {"B.classes()", "B."}, Eagle3Only},
         NodeCase{"BlanksBeforeTheDot",
                  "board(B) { B.signals(S) { S .|; B.grid\t.|; B.signals .| } }",
                  {"B.signals()", "B.grid", ""}},
         NodeCase{"NumbersAreNoExpressions",
                  "board(B) { x = 1.| B.| }",
                  {"", "B."}}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+// Names a program declares, and the statements that bind the object it
+// runs in, reach a node of their type as a loop variable reaches its
+// loop's: at each mark, completion offers the member, and the name before
+// the dot (or the array before "[i].") hovers as the type.
+struct DeclaredCase {
+    std::string name;
+    std::string marked;
+    std::vector<std::string> members; // one offered at each mark; "" where nothing completes
+    std::vector<std::string> types;   // what the name before the dot is, by its hover
+    VersionFilter filter = BothVersions;
+
+    friend void PrintTo(const DeclaredCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DeclaredAtCursor : public testing::TestWithParam<DeclaredCase> {};
+
+// The last byte of the name whose "." ends just before cursor, past any "[...]".
+std::size_t NameBeforeDot(const std::string& text, std::size_t cursor)
+{
+    std::size_t at = text.rfind('.', cursor - 1);
+    while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t'))
+        --at;
+    if (at > 0 && text[at - 1] == ']')
+        at = text.rfind('[', at - 1);
+    return at - 1;
+}
+
+TEST_P(DeclaredAtCursor, CompletesAndHoversAsItsType)
+{
+    const DeclaredCase& c = GetParam();
+    const test::Marked marked = Mark(c.marked);
+    ASSERT_EQ(marked.Cursors.size(), c.members.size()) << "one expected member per mark";
+    ASSERT_EQ(marked.Cursors.size(), c.types.size()) << "one expected type per mark";
+    const Program program(marked.Text, c.filter);
+    for (const Diagnostic& problem : program.Diagnostics())
+        ADD_FAILURE() << problem.Message;
+    for (std::size_t i = 0; i < c.members.size(); ++i) {
+        SCOPED_TRACE("mark " + std::to_string(i));
+        const std::size_t cursor = marked.Cursors[i];
+        const std::vector<Completion> items = program.CompleteAt(cursor);
+        if (c.members[i].empty()) {
+            EXPECT_TRUE(items.empty()) << items.front().Label;
+        } else {
+            EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+                                    [&](const Completion& item) { return item.Label == c.members[i]; }))
+                << items.size() << " items";
+        }
+        const std::optional<Hover> hover = program.HoverAt(NameBeforeDot(marked.Text, cursor));
+        if (c.types[i].empty()) {
+            EXPECT_FALSE(hover) << hover->Markdown;
+        } else {
+            ASSERT_TRUE(hover);
+            EXPECT_NE(hover->Markdown.find(c.types[i]), std::string::npos) << hover->Markdown;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declarations, DeclaredAtCursor,
+    testing::Values(
+        DeclaredCase{"ObjectParameter", "void f(UL_ELEMENT E) { E.| }", {"package"}, {"E: UL_ELEMENT"}},
+        DeclaredCase{"LoopOverAParameter", "void f(UL_PACKAGE P) { P.wires(W) { W.| } }", {"x1"}, {"W: UL_WIRE"}},
+        DeclaredCase{"UnbracedLoopsInsideAFunction",
+                     "void pins(UL_GATE G)\n{\n  G.symbol.pins(P)\n    P.wires(W) // its drawing\n      W.|;\n}",
+                     {"x1"}, {"W: UL_WIRE"}},
+        DeclaredCase{"SecondParameterAndArrayParameter",
+                     "int g(UL_PACKAGE FP, UL_LAYER Layer, UL_HOLE H[]) {\r\n  Layer.|; H[0].|; FP.|\r\n}",
+                     {"color", "drill", "holes"}, {"Layer: UL_LAYER", "H: UL_HOLE[]", "FP: UL_PACKAGE"}},
+        DeclaredCase{"LoopVariableHidesAParameterForItsStatement",
+                     "void f(UL_LAYER Layer) { board(B) B.layers(Layer) { Layer.| } Layer.| }",
+                     {"color", "color"}, {"Layer: UL_LAYER, from B.layers(Layer)", "Layer: UL_LAYER, from UL_LAYER Layer"}},
+        DeclaredCase{"ParameterHidesAnOuterVariable",
+                     "UL_ELEMENT X;\nvoid f(UL_HOLE X) { X.| }\nvoid g() { X.| }",
+                     {"drill", "package"}, {"X: UL_HOLE", "X: UL_ELEMENT"}},
+        DeclaredCase{"LocalVariablesHoldToTheEndOfTheirBlock",
+                     "board(B) {\n  UL_ELEMENT selected[];\n  int n = 0;\n  B.elements(E) selected[n++] = E;\n"
+                     "  for (int i = 0; i < n; i++) {\n    UL_ELEMENT E = selected[i];\n    E.|;\n"
+                     "    printf(\"%s\", selected[i].|);\n  }\n  E.|\n}",
+                     {"angle", "value", ""}, {"E: UL_ELEMENT", "selected: UL_ELEMENT[]", ""}},
+        DeclaredCase{"SeveralNamesInOneDeclaration",
+                     "void f() {\n  UL_CONTACT first, all[], last = g(x, y);\n  first.|; all[2].|; last.|;\n"
+                     "  int n, UL_HOLE;\n}",
+                     {"pad", "smd", "signal"},
+                     {"first: UL_CONTACT", "all: UL_CONTACT[]", "last: UL_CONTACT"}},
+        DeclaredCase{"ADeclarationHoldsOnlyAfterIt",
+                     "void f() { H.|; UL_HOLE H = g(); H.| }",
+                     {"", "drill"}, {"", "H: UL_HOLE"}},
+        DeclaredCase{"AFunctionWithoutBodyBindsNothing",
+                     "void f(UL_HOLE H);\nH.|",
+                     {""}, {""}},
+        DeclaredCase{"ContextStatements",
+                     "sheet(SH) { SH.| }\npackage(P) P.polygons(p) { p.| }\n"
+                     "symbol(S) { S.| }\ndeviceset(D) D.|;",
+                     {"nets", "isolate", "pins", "gates"},
+                     {"SH: UL_SHEET", "p: UL_POLYGON", "S: UL_SYMBOL", "D: UL_DEVICESET"}},
+        DeclaredCase{"ChainThroughAnObjectMemberOfAParameter",
+                     "string lcsc_part(UL_ELEMENT E) { /* its package */ return E.package.|; }",
+                     {"contacts"}, {"UL_PACKAGE"}},
+        DeclaredCase{"TheVersionFilterHoldsForDeclaredTypes",
+                     "void f(UL_DEVICESET D, UL_NET N) { D.|; N.| }",
+                     {"", "pinrefs"}, {"D: UL_DEVICESET", "N: UL_NET"}, Eagle3Only},
+        DeclaredCase{"Latin1InACommentBeforeIt",
+                     "// Gr\xf6\xdf" "e der L\xf6" "cher\nvoid f(UL_HOLE H) { H.| }",
+                     {"drill"}, {"H: UL_HOLE"}}),
     [](const auto& testCase) { return testCase.param.name; });
 
 } // namespace

@@ -1,6 +1,9 @@
 // The code copy as code gives for every node of the whole outline is correct
 // code: read back under the same setting it has no problems, and its last
-// expression reaches the very node it was copied from.
+// expression reaches the very node it was copied from. The same code split
+// as programs split it, its innermost loop's body a function that takes
+// the loop's variable as a parameter, reads alike and reaches a node of the
+// same member under the same type.
 
 #include "CodeNames.h"
 #include "FindIndex.h"
@@ -13,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tervain::ulp {
 namespace {
@@ -88,6 +94,122 @@ TEST_P(WholeOutline, CopiedCodeReadsBackWithoutProblemsAndReachesItsNode)
         ++reached;
     }
     std::printf("%s: %zu copied codes read, %zu reaching their node\n", GetParam().name, read, reached);
+}
+
+// The node above node, in outline order the nearest shallower one before it.
+NodeNumber ParentOf(const FindIndex& index, NodeNumber node)
+{
+    NodeNumber parent = node;
+    while (index.Depth(parent) >= index.Depth(node))
+        --parent;
+    return parent;
+}
+
+std::vector<std::string> Lines(const std::string& code)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < code.size();) {
+        const std::size_t end = code.find('\n', at);
+        lines.push_back(code.substr(at, end - at));
+        at = end == std::string::npos ? code.size() : end + 1;
+    }
+    return lines;
+}
+
+TEST_P(WholeOutline, CopiedCodeWithItsInnermostLoopAsAFunctionReadsAlike)
+{
+    const VersionFilter filter = GetParam().filter;
+    const FindIndex index(filter);
+    std::size_t rewritten = 0;
+    for (NodeNumber node = 0; node < index.NodeCount(); node += static_cast<NodeNumber>(Stride())) {
+        if (index.Depth(node) == 0)
+            continue;
+        NodeNumber member = node;
+        if (IsValueEntry(index.Text(node)) || index.Text(node) == FallbackRow.Lines[0])
+            member = ParentOf(index, node);
+        // The loops from the root down, as the code opens them.
+        std::vector<NodeNumber> loops;
+        for (NodeNumber at = member; index.Depth(at) > 0; at = ParentOf(index, at)) {
+            if (IsLoop(index.Text(at)))
+                loops.insert(loops.begin(), at);
+        }
+        const std::string code = CodeText(index, node);
+        const std::vector<std::string> lines = Lines(code);
+        const std::size_t use = LastUse(code, CodeWord(index.Text(member)));
+        ASSERT_NE(use, std::string::npos) << code;
+        const auto useLine = static_cast<std::size_t>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(use), '\n'));
+        // Line 0 opens the root, line i the i-th loop; the innermost loop
+        // whose body holds the member's use becomes the function.
+        std::size_t opener = std::min(loops.size(), useLine - 1);
+        if (opener == 0)
+            continue; // a member of the root itself: no loop to split off
+        const std::string& header = lines[opener];
+        const std::size_t open = header.rfind('(');
+        const std::size_t close = header.rfind(')');
+        ASSERT_TRUE(open != std::string::npos && close > open && header.ends_with(") {")) << code;
+        const std::string variable = header.substr(open + 1, close - open - 1);
+        const std::string type(TypeOf(index.Text(loops[opener - 1])));
+        std::string function = "void each(" + type + " " + variable + ")\n{\n";
+        // The loop's body, up to the brace that closes the loop.
+        const std::size_t closer = lines.size() - 1 - opener;
+        for (std::size_t line = opener + 1; line < closer; ++line)
+            function += lines[line] + "\n";
+        function += "}\n";
+        const Program program(function, filter);
+        ++rewritten;
+        for (const Diagnostic& problem : program.Diagnostics())
+            ADD_FAILURE() << problem.Message << " in\n" << function;
+        const std::optional<MemberAt> reachedMember = program.MemberPathAt(LastUse(function, CodeWord(index.Text(member))));
+        if (!reachedMember && function.find("// ") != std::string::npos)
+            continue;
+        ASSERT_TRUE(reachedMember) << function;
+        EXPECT_EQ(reachedMember->Path, "") << function;
+        ASSERT_EQ(reachedMember->Query, std::string(TypeOf(index.Text(ParentOf(index, member)))) + "." +
+                                            std::string(CodeWord(index.Text(member))))
+            << function;
+    }
+    EXPECT_GT(rewritten, 0U);
+    std::printf("%s: %zu copied codes read with their innermost loop as a function\n", GetParam().name, rewritten);
+}
+
+// An object of any type, taken as a parameter, offers what the outline
+// shows under the nodes of that type: the fullest of them, as a node that
+// leaves out itself ("pieces" below "pieces") shows less.
+TEST_P(WholeOutline, ADeclaredObjectOffersWhatItsTypesNodesShow)
+{
+    const VersionFilter filter = GetParam().filter;
+    const FindIndex index(filter);
+    // By type, the members of its fullest node.
+    std::map<std::string_view, std::vector<std::string>> fullest;
+    for (NodeNumber node = 0; node < index.NodeCount(); ++node) {
+        const std::string_view type = TypeOf(index.Text(node));
+        if (type.empty())
+            continue;
+        std::vector<std::string> children;
+        for (NodeNumber child = node + 1; child < index.NodeCount() && index.Depth(child) > index.Depth(node); ++child) {
+            if (index.Depth(child) == index.Depth(node) + 1)
+                children.emplace_back(CutAt(MemberName(index.Text(child)), "()"));
+        }
+        std::vector<std::string>& known = fullest[type];
+        if (children.size() > known.size())
+            known = std::move(children);
+    }
+    std::size_t types = 0;
+    for (const NType& row : TypeTable) {
+        if (!row.Key.starts_with("UL_"))
+            continue;
+        const std::vector<std::string>& shown = fullest[row.Key];
+        if (shown.empty())
+            continue; // no node of it is in this version's outline
+        ++types;
+        const std::string text = "void f(" + std::string(row.Key) + " V)\n{\n  V.";
+        const Program program(text + "\n}\n", filter);
+        std::vector<std::string> offered;
+        for (const Completion& item : program.CompleteAt(text.size()))
+            offered.push_back(item.Label);
+        EXPECT_EQ(offered, shown) << row.Key;
+    }
+    EXPECT_GT(types, 30U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, WholeOutline,

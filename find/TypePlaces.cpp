@@ -1,0 +1,91 @@
+#include "TypePlaces.h"
+
+#include "CodeNames.h"
+#include "FindIndex.h"
+#include "MemberText.h"
+#include "PathLookup.h"
+#include "TypeLedQuery.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace tervain {
+namespace {
+
+// A hover asks for the same few members again and again: every answer is
+// kept, each over an index built once per setting and kept too. The members
+// of the catalogue are few, so only a flood of made-up names could fill it,
+// and then it starts over.
+constexpr std::size_t MostKept = 4096;
+
+// All places of the member, best first.
+std::vector<NodeNumber> FindPlaces(const FindIndex& index, std::string_view type, std::string_view member)
+{
+    if (member.empty()) {
+        std::vector<NodeNumber> nodes = index.FindTyped(type, {});
+        // The index reads types without regard to case; a program spells
+        // them as the catalogue does.
+        std::erase_if(nodes, [&](NodeNumber node) { return TypeOf(index.Text(node)) != type; });
+        return nodes;
+    }
+    const std::string_view pieces[] = {member};
+    std::vector<NodeNumber> nodes = index.FindTyped(type, pieces);
+    // The index takes a piece as a prefix and without regard to case; a
+    // program names a member exactly, by its whole name or by its word.
+    std::erase_if(nodes, [&](NodeNumber node) {
+        const std::string_view name = MemberName(index.Text(node));
+        return (name != member && MemberWord(name) != member) ||
+               TypeOf(index.Text(index.Parent(node))) != type;
+    });
+    return nodes;
+}
+
+class PlaceCache {
+public:
+    TypePlaces Places(VersionFilter filter, std::string_view type, std::string_view member, std::size_t most)
+    {
+        const std::lock_guard lock(mutex_);
+        const FindIndex& index = indexes_.For(filter);
+        Key key{filter.Eagle3Only, filter.Eagle4Only, std::string(type), std::string(member)};
+        auto kept = kept_.find(key);
+        if (kept == kept_.end()) {
+            if (kept_.size() >= MostKept)
+                kept_.clear();
+            std::vector<NodeNumber> places = FindPlaces(index, type, member);
+            kept = kept_.emplace(std::move(key), std::move(places)).first;
+        }
+        const std::vector<NodeNumber>& places = kept->second;
+        TypePlaces found;
+        found.Count = places.size();
+        for (std::size_t i = 0; i < std::min(most, places.size()); ++i)
+            found.Paths.push_back(CopiedPath(index, places[i]));
+        return found;
+    }
+
+private:
+    using Key = std::tuple<bool, bool, std::string, std::string>;
+
+    std::mutex mutex_;
+    FindIndexes indexes_;
+    std::map<Key, std::vector<NodeNumber>, std::less<>> kept_;
+};
+
+} // namespace
+
+TypePlaces PlacesOfMember(VersionFilter filter, std::string_view type, std::string_view member, std::size_t most)
+{
+    static PlaceCache cache;
+    return cache.Places(filter, type, member, most);
+}
+
+std::string TypeQuery(std::string_view type, std::string_view member)
+{
+    std::string query(type);
+    query += '.';
+    query += member;
+    return query;
+}
+
+} // namespace tervain
