@@ -176,6 +176,16 @@ private slots:
         row("find a root's places", {"--find", "S."}, "schematic(S) [UL_SCHEMATIC]\nS.grid [UL_GRID]\n", "", 0, true);
         row("find dots as typed", {"--find", "..."}, "L.layers.number [int: 1 ... 255]\n", "", 0, true);
         row("find under Eagle 3", {"--eagle3-only", "--find", "diameter[layer]"}, "", "", 1);
+        row("find a member under every node of its type", {"--find", " ul_hole.DR"},
+            "B.holes.drill [int: u]\n"
+            "L.packages.holes.drill [int: u]\n", "", 0, true);
+        row("find the nodes of a type", {"--find", "UL_HOLE."},
+            "B.holes() [UL_HOLE]\n"
+            "L.packages.holes() [UL_HOLE]\n", "", 0, true);
+        row("find both forms of a type's member", {"--both-versions", "--find", "UL_VIA.diameter"},
+            "B.signals.vias.diameter [int: u] {E3 only}\n"
+            "B.signals.vias.diameter[layer] [int: u] {E4 only}\n", "", 0);
+        row("find a type of the other version", {"--eagle3-only", "--find", "UL_CLASS.drill"}, "", "", 1);
         row("find nothing", {"--find", "qqqqq"}, "", "", 1);
 
         row("help", {"--help"},
