@@ -1,11 +1,12 @@
 #include "LanguageServer.h"
 
 #include "EchoedText.h"
-#include "HandOver.h"
+#include "RunningWindow.h"
 #include "PathLookup.h"
 #include "Request.h"
 #include "Session.h"
 #include "Socket.h"
+#include "VersionSettings.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -28,9 +29,8 @@ namespace {
 
 QString BoxOption(VersionFilter boxes)
 {
-    if (boxes.Eagle3Only)
-        return QStringLiteral("--eagle3-only");
-    return boxes.Eagle4Only ? QStringLiteral("--eagle4-only") : QStringLiteral("--both-versions");
+    const std::string_view option = SettingOf(boxes).Option;
+    return QStringLiteral("--") + QString::fromLatin1(option.data(), static_cast<qsizetype>(option.size()));
 }
 
 // A window started here has this long to take its place before the server
@@ -78,14 +78,11 @@ std::string ShowInTervain(const std::string& path, VersionFilter boxes)
     if (!FitsARequest(path) || !PlaceOfPath(boxes, path))
         return "there is no such member";
     const Surroundings surroundings = OwnSurroundings();
-    const FoundPlace place = FindPlace(surroundings);
-    if (place.Where) {
-        const HandOverResult handed = HandOver(Request{boxes, path}, *place.Where);
-        if (handed.How == Handed::Taken)
-            return {};
-        if (handed.How != Handed::NoWindow)
-            return handed.Problem;
-    }
+    const RunningWindow running = HandToRunningWindow(Request{boxes, path}, surroundings);
+    if (running.Handed.How == Handed::Taken)
+        return {};
+    if (running.Handed.How != Handed::NoWindow)
+        return running.Handed.Problem;
     // A window that cannot open would only say so on a stream nobody reads.
     if (!surroundings.Display && !surroundings.WaylandDisplay)
         return "there is no display to open a window on";
@@ -103,7 +100,7 @@ std::string ShowInTervain(const std::string& path, VersionFilter boxes)
     std::signal(SIGPIPE, SIG_IGN);
     if (!started)
         return "the window could not be started";
-    return AwaitWindow(pid, place.Where);
+    return AwaitWindow(pid, running.Place.Where);
 }
 
 } // namespace
