@@ -398,7 +398,7 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::addColumn<int>("status");
-        const QString wrong = QStringLiteral("wrong.ulp:2:5: error: UL_SIGNAL has no member \"nme\"; "
+        const QString wrong = QStringLiteral("wrong.ulp:2:5: error: UL_SIGNAL has no member \"nme\" in Eagle 3 or 4; "
                                              "did you mean \"name\"?\n");
         const QString four = QStringLiteral("four.ulp:1:25: warning: UL_SIGNAL has \"class\" only in Eagle 4\n");
         QTest::newRow("correct") << QStringList{"--check", "right.ulp"} << "" << "" << 0;
@@ -416,7 +416,7 @@ private slots:
         // A name would otherwise print a second, forged problem line.
         QTest::newRow("a line break in a name")
             << QStringList{"--check", "wrong.ulp\nfake.ulp:1:1: error: forged"}
-            << "wrong.ulp?fake.ulp:1:1: error: forged:2:5: error: UL_SIGNAL has no member \"nme\"; "
+            << "wrong.ulp?fake.ulp:1:1: error: forged:2:5: error: UL_SIGNAL has no member \"nme\" in Eagle 3 or 4; "
                "did you mean \"name\"?\n"
             << "" << 1;
         QTest::newRow("a file without end") << QStringList{"--check", "/dev/zero", "wrong.ulp"} << wrong
@@ -479,7 +479,7 @@ private slots:
         program.closeWriteChannel();
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
-                 QStringLiteral("<stdin>:2:11: error: UL_BOARD has no member \"zzzz\"\n"));
+                 QStringLiteral("<stdin>:2:11: error: UL_BOARD has no member \"zzzz\" in Eagle 3 or 4\n"));
         QCOMPARE(program.exitCode(), 1);
     }
 };
