@@ -32,7 +32,8 @@ find_window() { # waits for a window other than those given
 windows() { xdotool search --name '^Tervain v1\.0$' 2> /dev/null | wc -l; }
 
 # A client: opens a program, asks for the code actions at "drill", runs the
-# one it gets, and shuts the server down. Prints the action's title and the
+# one it gets, and shuts the server down (SHOW_TEXT and SHOW_AT, as
+# LINE:CHARACTER, give another program and place). Prints the action's title and the
 # server's exit status; fails on anything but whole messages on its output.
 show() { # server options...
     /usr/bin/python3 - "$program" "$@" 2>> "$work/client.log" <<'PY'
@@ -52,7 +53,7 @@ def frames(data):
     return found
 
 uri = "file:///tmp/show.ulp"
-text = "board(B) {\n  B.signals(S) {\n    S.vias(V) { printf(\"%f\", V.drill); }\n  }\n}\n"
+text = os.environ.get("SHOW_TEXT", "board(B) {\n  B.signals(S) {\n    S.vias(V) { printf(\"%f\", V.drill); }\n  }\n}\n")
 server = subprocess.Popen([sys.argv[1], "--lsp"] + sys.argv[2:], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 def send(message):
     server.stdin.write(frame(message))
@@ -71,7 +72,8 @@ answer()
 send({"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
     "uri": uri, "languageId": "ulp", "version": 1, "text": text}}})
 answer()
-where = {"line": 2, "character": 32}
+line, character = os.environ.get("SHOW_AT", "2:32").split(":")
+where = {"line": int(line), "character": int(character)}
 send({"jsonrpc": "2.0", "id": 2, "method": "textDocument/codeAction", "params": {
     "textDocument": {"uri": uri}, "range": {"start": where, "end": where}, "context": {"diagnostics": []}}})
 actions = answer()["result"]
@@ -120,6 +122,14 @@ check "Show of a type alone is answered" "$shown" "$(SHOW_ARGUMENT=UL_HOLE show)
 sleep 0.5
 xdotool key Return
 check "the find box led to the board's holes" "B.holes()" "$(status_line_click "$window")"
+# The code action on the member of a function's object parameter offers
+# that query itself.
+check "Show on a parameter's member offers its type's query" \
+    "$(printf 'Show UL_HOLE.drill in Tervain\nstatus 0, 1 more messages')" \
+    "$(SHOW_TEXT=$'void f(UL_HOLE H) {\n  int d = H.drill;\n}\n' SHOW_AT=1:13 show)"
+sleep 0.5
+xdotool key Return
+check "the find box it opened led to the board's holes' drill" "B.holes.drill" "$(status_line_click "$window")"
 check "still no second window" "1" "$(windows)"
 
 kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
