@@ -2,6 +2,7 @@
 
 #include "EchoedText.h"
 #include "Query.h"
+#include "VersionSettings.h"
 
 #include <QUrl>
 
@@ -10,17 +11,10 @@ namespace {
 
 const QString LinkScheme = QStringLiteral("tervain");
 
-struct BoxOption {
-    const char* Name;
-    VersionFilter Boxes;
-    const char* Help;
-};
-
-const BoxOption BoxOptions[] = {
-    {"eagle3-only", {true, false}, "Tick \"Eagle 3 only\": hide Eagle 4's members."},
-    {"eagle4-only", {false, true}, "Tick \"Eagle 4 only\": hide Eagle 3's members (the default)."},
-    {"both-versions", {false, false}, "Tick neither box: show the members of both versions."},
-};
+QString Latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 Command Mistaken(const QString& what)
 {
@@ -112,8 +106,8 @@ CommandLine::CommandLine()
                        QStringLiteral("Print the problems of each FILE (- for standard input) as "
                                       "FILE:LINE:COLUMN: error: MESSAGE, one per line, and exit; both versions "
                                       "unless a box option says otherwise.")});
-    for (const BoxOption& box : BoxOptions)
-        parser_.addOption({QString::fromLatin1(box.Name), QString::fromLatin1(box.Help)});
+    for (const VersionSetting& box : VersionSettings)
+        parser_.addOption({Latin1(box.Option), Latin1(box.Help)});
     parser_.addPositionalArgument(QStringLiteral("PATH"),
                                   QStringLiteral("The member to open the window at, or a tervain:PATH link."),
                                   QStringLiteral("[PATH]"));
@@ -138,8 +132,8 @@ Command CommandLine::Read(const QStringList& arguments)
     }
 
     int boxOptions = 0;
-    for (const BoxOption& box : BoxOptions) {
-        if (parser_.isSet(QString::fromLatin1(box.Name))) {
+    for (const VersionSetting& box : VersionSettings) {
+        if (parser_.isSet(Latin1(box.Option))) {
             command.Ask.Boxes = box.Boxes;
             ++boxOptions;
         }

@@ -1,11 +1,13 @@
 #include "LanguageServer.h"
 
 #include "EchoedText.h"
-#include "HandOver.h"
+#include "RunningWindow.h"
 #include "PathLookup.h"
 #include "Request.h"
 #include "Session.h"
 #include "Socket.h"
+#include "TypePlaces.h"
+#include "VersionSettings.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -28,9 +30,8 @@ namespace {
 
 QString BoxOption(VersionFilter boxes)
 {
-    if (boxes.Eagle3Only)
-        return QStringLiteral("--eagle3-only");
-    return boxes.Eagle4Only ? QStringLiteral("--eagle4-only") : QStringLiteral("--both-versions");
+    const std::string_view option = SettingOf(boxes).Option;
+    return QStringLiteral("--") + QString::fromLatin1(option.data(), static_cast<qsizetype>(option.size()));
 }
 
 // A window started here has this long to take its place before the server
@@ -68,30 +69,34 @@ std::string AwaitWindow(qint64 pid, const std::optional<SocketPlace>& place)
 
 // Exactly `tervain PATH`: the path is handed to the running window, or,
 // with none, this very program is started apart from the server to open
-// one. The path comes from the client: only a member's path is shown, it
-// goes in as one argument after "--", with no shell, and the child neither
+// one. The path comes from the client: only a member's path, or a find
+// query led by a type that has places, is shown; it goes in as one argument
+// after "--", with no shell, and the child neither
 // reads the protocol's input nor holds any of the client's streams open.
 // A window that holds the place but does not answer gets no second window
 // beside it: the client hears so instead.
 std::string ShowInTervain(const std::string& path, VersionFilter boxes)
 {
-    if (!FitsARequest(path) || !PlaceOfPath(boxes, path))
+    if (!FitsARequest(path))
         return "there is no such member";
+    // A member known by its type alone has no one place: the window's find
+    // box lists them all.
+    const std::optional<std::string> query = TypeQueryOf(boxes, path);
+    if (!query && !PlaceOfPath(boxes, path))
+        return "there is no such member";
+    const std::string& shown = query ? *query : path;
     const Surroundings surroundings = OwnSurroundings();
-    const FoundPlace place = FindPlace(surroundings);
-    if (place.Where) {
-        const HandOverResult handed = HandOver(Request{boxes, path}, *place.Where);
-        if (handed.How == Handed::Taken)
-            return {};
-        if (handed.How != Handed::NoWindow)
-            return handed.Problem;
-    }
+    const RunningWindow running = HandToRunningWindow(Request{boxes, shown}, surroundings);
+    if (running.Handed.How == Handed::Taken)
+        return {};
+    if (running.Handed.How != Handed::NoWindow)
+        return running.Handed.Problem;
     // A window that cannot open would only say so on a stream nobody reads.
     if (!surroundings.Display && !surroundings.WaylandDisplay)
         return "there is no display to open a window on";
     QProcess tervain;
     tervain.setProgram(QCoreApplication::applicationFilePath());
-    tervain.setArguments({BoxOption(boxes), QStringLiteral("--"), QString::fromStdString(path)});
+    tervain.setArguments({BoxOption(boxes), QStringLiteral("--"), QString::fromStdString(shown)});
     tervain.setStandardInputFile(QProcess::nullDevice());
     tervain.setStandardOutputFile(QProcess::nullDevice());
     tervain.setStandardErrorFile(QProcess::nullDevice());
@@ -103,7 +108,7 @@ std::string ShowInTervain(const std::string& path, VersionFilter boxes)
     std::signal(SIGPIPE, SIG_IGN);
     if (!started)
         return "the window could not be started";
-    return AwaitWindow(pid, place.Where);
+    return AwaitWindow(pid, running.Place.Where);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 #include "DisplayWatch.h"
 #include "EchoedText.h"
-#include "HandOver.h"
+#include "RunningWindow.h"
 #include "InstanceServer.h"
 #include "Main.h"
 #include "StandardStreams.h"
@@ -49,16 +49,13 @@ int main(int argc, char* argv[])
         NameTheProgram();
         return RunInTerminal(command, commandLine);
     }
-    const FoundPlace place = FindPlace(OwnSurroundings());
-    std::string handOverProblem;
-    if (command.ForRunningWindow && place.Where) {
-        const HandOverResult handed = HandOver(command.Ask, *place.Where);
-        if (handed.How == Handed::Taken)
-            return 0;
-        // The window made next says that one itself, once.
-        if (handed.How != Handed::NotASocket)
-            handOverProblem = handed.Problem;
-    }
+    const Surroundings surroundings = OwnSurroundings();
+    const RunningWindow running = command.ForRunningWindow ? HandToRunningWindow(command.Ask, surroundings)
+                                                           : RunningWindow{FindPlace(surroundings)};
+    if (running.Handed.How == Handed::Taken)
+        return 0;
+    // The window made next says that one itself, once.
+    const std::string handOverProblem = running.Handed.How == Handed::NotASocket ? "" : running.Handed.Problem;
 
     auto watch = std::make_unique<DisplayWatch>();
     QApplication app(qtArgc, argv);
@@ -80,6 +77,6 @@ int main(int argc, char* argv[])
         BringToFront(MainForm);
         MainForm.OpenAt(request.Boxes, request.Path);
     });
-    server.ListenOnceShown(MainForm, place);
+    server.ListenOnceShown(MainForm, running.Place);
     return QApplication::exec();
 }

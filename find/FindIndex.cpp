@@ -1,13 +1,13 @@
 #include "FindIndex.h"
 
+#include "CodeNames.h"
 #include "ItemPath.h"
 #include "LettersInOrder.h"
 #include "MemberText.h"
 #include "PlainTree.h"
 #include "Query.h"
-#include "TypeLedQuery.h"
-#include "CodeNames.h"
 #include "TextRules.h"
+#include "TypeLedQuery.h"
 
 #include <algorithm>
 #include <optional>

@@ -75,11 +75,12 @@ public:
     FindResult Search(std::string_view query) const;
     std::vector<NodeNumber> Find(std::string_view query) const { return Search(query).Nodes; }
 
-    // The places of a member under every node of an object type: the nodes
-    // one level below a node of the type (ASCII case aside) per member piece,
-    // each piece fitting the segment its node adds to the path (FitOfMember).
-    // Best first: fewest pieces fitting only by prefix, shallower, outline
-    // order. No pieces: the type's own nodes, shallower first.
+    // The places of a member under every node of an object type (its name
+    // read without regard to ASCII case): the nodes as many levels below a
+    // node of the type as there are member pieces, each piece fitting the
+    // last path segment of the node on its level (FitOfMember). Best first:
+    // fewest pieces fitting only by prefix, shallower, outline order. No
+    // pieces: the type's own nodes, shallower first, in outline order.
     std::vector<NodeNumber> FindTyped(std::string_view type,
                                       std::span<const std::string_view> members) const;
 

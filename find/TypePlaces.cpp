@@ -88,4 +88,16 @@ std::string TypeQuery(std::string_view type, std::string_view member)
     return query;
 }
 
+std::optional<std::string> TypeQueryOf(VersionFilter filter, std::string_view text)
+{
+    if (!text.starts_with("UL_"))
+        return std::nullopt;
+    const std::size_t dot = text.find('.');
+    const std::string_view type = text.substr(0, dot);
+    const std::string_view member = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    if (PlacesOfMember(filter, type, member, 0).Count == 0)
+        return std::nullopt;
+    return TypeQuery(type, member);
+}
+
 } // namespace tervain

@@ -7,6 +7,7 @@
 #include "Outline.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +30,11 @@ TypePlaces PlacesOfMember(VersionFilter filter, std::string_view type,
 
 // The find query that lists them: "UL_HOLE.drill".
 std::string TypeQuery(std::string_view type, std::string_view member);
+
+// The find query to show for a text from outside (an editor's "Show"): a
+// type and one of its members as TypeQuery writes them, or a type alone
+// with or without its dot ("UL_HOLE", "UL_HOLE."), that has a place under
+// the filter. None for any other text.
+std::optional<std::string> TypeQueryOf(VersionFilter filter, std::string_view text);
 
 } // namespace tervain

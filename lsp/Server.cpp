@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include "Convert.h"
+#include "VersionSettings.h"
 
 #include <algorithm>
 #include <tuple>
@@ -18,13 +19,7 @@ std::string SortKey(std::size_t index)
 
 std::optional<VersionFilter> VersionsSetting(std::string_view value)
 {
-    if (value == "3")
-        return VersionFilter{true, false};
-    if (value == "4")
-        return VersionFilter{false, true};
-    if (value == "both")
-        return VersionFilter{false, false};
-    return std::nullopt;
+    return FilterOfEditorValue(value);
 }
 
 Server::Server(ServerOptions options, Dispatcher::Sender send)

@@ -176,6 +176,16 @@ private slots:
         row("find a root's places", {"--find", "S."}, "schematic(S) [UL_SCHEMATIC]\nS.grid [UL_GRID]\n", "", 0, true);
         row("find dots as typed", {"--find", "..."}, "L.layers.number [int: 1 ... 255]\n", "", 0, true);
         row("find under Eagle 3", {"--eagle3-only", "--find", "diameter[layer]"}, "", "", 1);
+        row("find a member under every node of its type", {"--find", " ul_hole.DR"},
+            "B.holes.drill [int: u]\n"
+            "L.packages.holes.drill [int: u]\n", "", 0, true);
+        row("find the nodes of a type", {"--find", "UL_HOLE."},
+            "B.holes() [UL_HOLE]\n"
+            "L.packages.holes() [UL_HOLE]\n", "", 0, true);
+        row("find both forms of a type's member", {"--both-versions", "--find", "UL_VIA.diameter"},
+            "B.signals.vias.diameter [int: u] {E3 only}\n"
+            "B.signals.vias.diameter[layer] [int: u] {E4 only}\n", "", 0);
+        row("find a type of the other version", {"--eagle3-only", "--find", "UL_CLASS.drill"}, "", "", 1);
         row("find nothing", {"--find", "qqqqq"}, "", "", 1);
 
         row("help", {"--help"},
@@ -388,7 +398,7 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::addColumn<int>("status");
-        const QString wrong = QStringLiteral("wrong.ulp:2:5: error: UL_SIGNAL has no member \"nme\"; "
+        const QString wrong = QStringLiteral("wrong.ulp:2:5: error: UL_SIGNAL has no member \"nme\" in Eagle 3 or 4; "
                                              "did you mean \"name\"?\n");
         const QString four = QStringLiteral("four.ulp:1:25: warning: UL_SIGNAL has \"class\" only in Eagle 4\n");
         QTest::newRow("correct") << QStringList{"--check", "right.ulp"} << "" << "" << 0;
@@ -406,7 +416,7 @@ private slots:
         // A name would otherwise print a second, forged problem line.
         QTest::newRow("a line break in a name")
             << QStringList{"--check", "wrong.ulp\nfake.ulp:1:1: error: forged"}
-            << "wrong.ulp?fake.ulp:1:1: error: forged:2:5: error: UL_SIGNAL has no member \"nme\"; "
+            << "wrong.ulp?fake.ulp:1:1: error: forged:2:5: error: UL_SIGNAL has no member \"nme\" in Eagle 3 or 4; "
                "did you mean \"name\"?\n"
             << "" << 1;
         QTest::newRow("a file without end") << QStringList{"--check", "/dev/zero", "wrong.ulp"} << wrong
@@ -469,7 +479,7 @@ private slots:
         program.closeWriteChannel();
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
-                 QStringLiteral("<stdin>:2:11: error: UL_BOARD has no member \"zzzz\"\n"));
+                 QStringLiteral("<stdin>:2:11: error: UL_BOARD has no member \"zzzz\" in Eagle 3 or 4\n"));
         QCOMPARE(program.exitCode(), 1);
     }
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `tervain --lsp` in editors no one here wrote, driven headless with the
 # lines docs/editors.md gives for them: Neovim 0.7 and Emacs with eglot and
-# with lsp-mode complete after "S.", show the path on hover and report a
-# misspelled member; in Emacs, completions chosen leave the line a user
+# with lsp-mode complete after "S." and after a function's object parameter,
+# show the path on hover and report a misspelled member; in Emacs, completions chosen leave the line a user
 # expects.
 set -euo pipefail
 
@@ -47,6 +47,7 @@ expect_none() { # editor output part
     fi
 }
 expect Neovim "$nvim_out" "typed completion drill | int: u"
+expect Neovim "$nvim_out" "parameter completion package"
 expect_none Neovim "$nvim_out" 'only in Eagle 4'
 
 # The same lines with the version setting changed to Eagle 3.
@@ -71,6 +72,7 @@ choices() { # editor output
     expect "$1" "$2" 'chose vias:     if (S.vias'
 }
 choices Emacs "$emacs_out"
+expect Emacs "$emacs_out" "parameter completion package"
 
 # A batch lsp-mode on a busy machine now and then prints nothing at all,
 # with nothing in its log; a second or third run is what a user would try.
@@ -85,6 +87,7 @@ expect lsp-mode "$lsp_out" "completion vias"
 expect lsp-mode "$lsp_out" '*B.signals.vias.drill*'
 expect lsp-mode "$lsp_out" '*did you mean "drill"?'
 choices lsp-mode "$lsp_out"
+expect lsp-mode "$lsp_out" "parameter completion package"
 
 if [ "$failures" -gt 0 ]; then
     echo "--- Neovim's log"; cat "$work/nvim.log"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # "Show ... in Tervain" from `tervain --lsp`, on an X server of its own: the
 # code action on a member, then its command, hands the path to the window
-# already running, or opens one at it, as `tervain PATH` does; the server's
+# already running, or opens one at it, as `tervain PATH` does (a find query
+# led by a type, to the find box); the server's
 # standard output holds nothing but its messages meanwhile.
 set -euo pipefail
 
@@ -31,7 +32,8 @@ find_window() { # waits for a window other than those given
 windows() { xdotool search --name '^Tervain v1\.0$' 2> /dev/null | wc -l; }
 
 # A client: opens a program, asks for the code actions at "drill", runs the
-# one it gets, and shuts the server down. Prints the action's title and the
+# one it gets, and shuts the server down (SHOW_TEXT and SHOW_AT, as
+# LINE:CHARACTER, give another program and place). Prints the action's title and the
 # server's exit status; fails on anything but whole messages on its output.
 show() { # server options...
     /usr/bin/python3 - "$program" "$@" 2>> "$work/client.log" <<'PY'
@@ -51,7 +53,7 @@ def frames(data):
     return found
 
 uri = "file:///tmp/show.ulp"
-text = "board(B) {\n  B.signals(S) {\n    S.vias(V) { printf(\"%f\", V.drill); }\n  }\n}\n"
+text = os.environ.get("SHOW_TEXT", "board(B) {\n  B.signals(S) {\n    S.vias(V) { printf(\"%f\", V.drill); }\n  }\n}\n")
 server = subprocess.Popen([sys.argv[1], "--lsp"] + sys.argv[2:], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 def send(message):
     server.stdin.write(frame(message))
@@ -70,7 +72,8 @@ answer()
 send({"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
     "uri": uri, "languageId": "ulp", "version": 1, "text": text}}})
 answer()
-where = {"line": 2, "character": 32}
+line, character = os.environ.get("SHOW_AT", "2:32").split(":")
+where = {"line": int(line), "character": int(character)}
 send({"jsonrpc": "2.0", "id": 2, "method": "textDocument/codeAction", "params": {
     "textDocument": {"uri": uri}, "range": {"start": where, "end": where}, "context": {"diagnostics": []}}})
 actions = answer()["result"]
@@ -107,6 +110,28 @@ sleep 0.5
 check "the running window shows the via's drill" "B.signals.vias.drill" "$(status_line_click "$window")"
 check "no second window" "1" "$(windows)"
 
+# A member known by its type alone (a function's object parameter) has no
+# one place: the window's find box lists every place, the shallowest first,
+# and Enter opens it. The type alone lists the type's own nodes.
+shown=$(printf 'Show B.signals.vias.drill in Tervain\nstatus 0, 1 more messages')
+check "Show of a type's member is answered" "$shown" "$(SHOW_ARGUMENT=UL_HOLE.drill show)"
+sleep 0.5
+xdotool key Return
+check "the running window's find box led to the board's holes' drill" "B.holes.drill" "$(status_line_click "$window")"
+check "Show of a type alone is answered" "$shown" "$(SHOW_ARGUMENT=UL_HOLE show)"
+sleep 0.5
+xdotool key Return
+check "the find box led to the board's holes" "B.holes()" "$(status_line_click "$window")"
+# The code action on the member of a function's object parameter offers
+# that query itself.
+check "Show on a parameter's member offers its type's query" \
+    "$(printf 'Show UL_HOLE.drill in Tervain\nstatus 0, 1 more messages')" \
+    "$(SHOW_TEXT=$'void f(UL_HOLE H) {\n  int d = H.drill;\n}\n' SHOW_AT=1:13 show)"
+sleep 0.5
+xdotool key Return
+check "the find box it opened led to the board's holes' drill" "B.holes.drill" "$(status_line_click "$window")"
+check "still no second window" "1" "$(windows)"
+
 kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
 for _ in $(seq 50); do [ "$(windows)" = 0 ] && break; sleep 0.1; done
 # Twenty commands at once with no window running: the first starts one,
@@ -125,9 +150,12 @@ pids+=($window_pid)
 failed=$(printf 'Show B.signals.vias.drill in Tervain\n%s\nstatus 0, 1 more messages' \
     "Request failed: Tervain could not show it: there is no such member")
 printf 'QTreeView { background: red; }\n' > "$work/red.qss"
-for argument in "-stylesheet=$work/red.qss" "--help" $'B.grid\n--find x' "B.nothing"; do
+for argument in "-stylesheet=$work/red.qss" "--help" $'B.grid\n--find x' "B.nothing" \
+    "UL_HOLE.dril" "ul_hole.drill" "UL_NOTHING.drill" $'UL_HOLE.drill\n--find x' "UL_HOLE.drill --help"; do
     check "Show refuses $(printf %q "$argument")" "$failed" "$(SHOW_ARGUMENT=$argument show)"
 done
+check "Show refuses a member of the other version's type only" "$failed" \
+    "$(SHOW_ARGUMENT=UL_CLASS.drill show --eagle3-only)"
 check "and the window stays where it was" "B.signals.vias.drill" "$(status_line_click "$window")"
 check "and no other window opens" "1" "$(windows)"
 # A window that holds the place but does not answer gets no second window
@@ -153,5 +181,17 @@ check "a window that ends at once is a failure" \
     "$(printf 'Show B.signals.vias.drill in Tervain\n%s\nstatus 0, 1 more messages' \
         "Request failed: Tervain could not show it: the window it started ended at once (it may not reach the display)")" \
     "$(DISPLAY=:7391 show)"
+
+# With no window running, Show of a type's member opens one with the find
+# box listing its places.
+kill "$window_pid"; wait "$window_pid" 2>/dev/null || true
+for _ in $(seq 50); do [ "$(windows)" = 0 ] && break; sleep 0.1; done
+check "with no window running, Show of a type's member is answered" "$shown" "$(SHOW_ARGUMENT=UL_HOLE.drill show)"
+window=$(find_window)
+pids+=($(xdotool getwindowpid "$window" 2> /dev/null || true))
+xdotool key Return
+check "the window opened with the find box, which led to the board's holes' drill" "B.holes.drill" \
+    "$(status_line_click "$window")"
+check "and one window" "1" "$(windows)"
 
 finish_checks

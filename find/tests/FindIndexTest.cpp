@@ -352,14 +352,20 @@ TEST(FindIndex, TypeLedPathListsTheMemberUnderEveryNodeOfTheType)
     for (std::size_t i = 0; i < drill.ByPath; ++i)
         EXPECT_TRUE(CopiedPath(index, drill.Nodes[i]).ends_with("holes.drill")) << i;
 
-    const std::vector<std::string> x = ResultLines(index, "UL_WIRE.x");
-    const auto longer = std::find_if(x.begin(), x.end(), [](const std::string& line) {
-        return line.find(".x1 ") != std::string::npos;
-    });
-    ASSERT_NE(longer, x.end());
-    EXPECT_TRUE(std::all_of(x.begin(), longer, [](const std::string& line) {
-        return line.find(".x ") != std::string::npos || line.find(".x\t") != std::string::npos;
-    }));
+    // "devices" names one list of a library in full and starts another.
+    const std::vector<std::string> devices = ResultLines(index, "UL_LIBRARY.devices");
+    const auto named = [](const std::string& line) { return line.find(".devices() ") != std::string::npos; };
+    const auto started = [](const std::string& line) { return line.find(".devicesets() ") != std::string::npos; };
+    const auto longer = std::find_if(devices.begin(), devices.end(), started);
+    ASSERT_NE(longer, devices.end());
+    ASSERT_NE(longer, devices.begin());
+    EXPECT_TRUE(std::all_of(devices.begin(), longer, named));
+    EXPECT_TRUE(std::all_of(longer, devices.end(), started));
+    // Named in full outranks shallower: the library's own device sets, one
+    // level down, follow the devices of the board's libraries, two down.
+    const std::vector<NodeNumber> found = index.Find("UL_LIBRARY.devices");
+    const auto firstStarted = static_cast<std::size_t>(longer - devices.begin());
+    EXPECT_LT(index.Depth(found[firstStarted]), index.Depth(found[firstStarted - 1]));
 
     const FindResult holes = index.Search("UL_HOLE.");
     EXPECT_EQ(holes.ByPath, holes.Nodes.size());

@@ -217,5 +217,41 @@ TEST(TypePlaces, MostCutsThePathsOnly)
     }
 }
 
+struct ShownCase {
+    VersionFilter Filter;
+    const char* Text;
+    std::optional<std::string> Query;
+};
+
+// Only a type with one of its members, or a type alone, is shown, and only
+// where the setting has a place for it.
+TEST(TypePlaces, WhatIsShownAsAQueryLedByAType)
+{
+    const std::vector<ShownCase> cases{
+        {Eagle4Only, "UL_HOLE.drill", "UL_HOLE.drill"},
+        {Eagle4Only, "UL_HOLE", "UL_HOLE."},
+        {Eagle4Only, "UL_HOLE.", "UL_HOLE."},
+        {Eagle4Only, "UL_PACKAGE.wires", "UL_PACKAGE.wires"},
+        {Neither, "UL_PAD.diameter[layer]", "UL_PAD.diameter[layer]"},
+        {Eagle4Only, "UL_CLASS.drill", "UL_CLASS.drill"},
+        {Eagle3Only, "UL_CLASS.drill", std::nullopt},
+        {Eagle3Only, "UL_PAD.diameter[layer]", std::nullopt},
+        {Eagle4Only, "UL_HOLE.dr", std::nullopt},
+        {Eagle4Only, "ul_hole.drill", std::nullopt},
+        {Eagle4Only, "UL_HOLE.drill ", std::nullopt},
+        {Eagle4Only, "UL_HOLE..drill", std::nullopt},
+        {Eagle4Only, "UL_ELEMENT.package.name", std::nullopt},
+        {Eagle4Only, "UL_", std::nullopt},
+        {Eagle4Only, "UL_.drill", std::nullopt},
+        {Eagle4Only, "B.holes.drill", std::nullopt},
+        {Eagle4Only, "", std::nullopt},
+        {Eagle4Only, "--help", std::nullopt},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(FilterName(c.Filter) + " \"" + c.Text + '"');
+        EXPECT_EQ(TypeQueryOf(c.Filter, c.Text), c.Query);
+    }
+}
+
 } // namespace
 } // namespace tervain

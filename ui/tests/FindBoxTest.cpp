@@ -312,6 +312,8 @@ private slots:
                                                      << QStringLiteral("B.signals.vias.drill [int: u]");
         QTest::newRow("path of a value") << QStringLiteral("layers.color.mag") << QStringLiteral(" found by path")
                                          << QStringLiteral("L.layers.color [5 -> Magenta]");
+        QTest::newRow("path led by a type") << QStringLiteral("UL_VIA.dr") << QStringLiteral(" found by path")
+                                            << QStringLiteral("B.signals.vias.drill [int: u]");
         QTest::newRow("letters in order") << QStringLiteral("sgnls") << QStringLiteral(" found by letters in order")
                                           << QStringLiteral("B.signals() [UL_SIGNAL]");
         QTest::newRow("plain") << QStringLiteral("drill") << QStringLiteral("108 found")

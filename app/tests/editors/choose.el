@@ -38,3 +38,13 @@ runs. Returns the line as it is then."
   (probe-line-then-choose capf "    S.wi(V) { }" 8 "wires")
   (probe-line-then-choose capf "    x = S.name;" 12 "name")
   (probe-line-then-choose capf "    if (S.vi" 12 "vias"))
+
+(defun probe-parameter-completions (capf)
+  "Completes after \"E.\" in a function of its own added at the end, whose
+object parameter E is an element, then takes the function away again."
+  (goto-char (point-max))
+  (let ((start (point)))
+    (insert "\nvoid f(UL_ELEMENT E) { E.")
+    (dolist (candidate (all-completions "" (nth 2 (funcall capf))))
+      (probe-say "parameter completion %s" (substring-no-properties candidate)))
+    (delete-region start (point-max))))

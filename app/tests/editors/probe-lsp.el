@@ -50,5 +50,6 @@
              (probe-say "diagnostic %s" (lsp:diagnostic-message diagnostic))))
          (lsp-diagnostics t))
 (probe-choices #'lsp-completion-at-point)
+(probe-parameter-completions #'lsp-completion-at-point)
 (lsp-workspace-shutdown (car (lsp-workspaces)))
 (kill-emacs 0)

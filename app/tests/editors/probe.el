@@ -36,5 +36,6 @@
 (dolist (diagnostic (flymake-diagnostics))
   (probe-say "diagnostic %s" (flymake-diagnostic-text diagnostic)))
 (probe-choices #'eglot-completion-at-point)
+(probe-parameter-completions #'eglot-completion-at-point)
 (eglot-shutdown (eglot-current-server))
 (kill-emacs 0)

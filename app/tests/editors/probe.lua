@@ -57,6 +57,21 @@ end
 vim.api.nvim_buf_set_lines(0, 3, 4, false, { '    S.' })
 vim.wait(500)
 
+-- A function of its own after the rest: its object parameter completes.
+local parameter = 'void f(UL_ELEMENT E) { E.'
+vim.api.nvim_buf_set_lines(0, -1, -1, false, { parameter })
+vim.wait(500)
+local last = vim.api.nvim_buf_line_count(0) - 1
+local members = vim.lsp.buf_request_sync(0, 'textDocument/completion', at(last, #parameter), 10000)
+for _, reply in pairs(members or {}) do
+  local items = vim.lsp.util.text_document_completion_list_to_complete_items(reply.result, '')
+  for _, item in ipairs(items) do
+    say('parameter completion ' .. item.abbr)
+  end
+end
+vim.api.nvim_buf_set_lines(0, last, last + 1, false, {})
+vim.wait(500)
+
 for _, diagnostic in ipairs(vim.diagnostic.get(0)) do
   say(string.format('diagnostic %d:%d %s', diagnostic.lnum, diagnostic.col, diagnostic.message))
 end
