@@ -425,18 +425,9 @@ private:
         }
         if (active_.size() + parameters_.size() >= DeepestBinding)
             return;
-        const auto index = static_cast<std::int32_t>(out_.Bindings.size());
-        Binding binding;
-        binding.Name = Spelled(name);
-        binding.Node = node;
-        binding.Outer = InnermostLoop();
-        binding.Header = {typeBegin, declarator.End.End};
-        binding.Variable = SpanOf(name);
-        binding.Scope = {name.End, name.End};
-        binding.How = Bound::Declared;
-        binding.Array = declarator.Array;
-        out_.Bindings.push_back(binding);
-        out_.Mentions.push_back({SpanOf(name), index, Mentioned::Variable});
+        const std::int32_t index =
+            AddBinding(node, {typeBegin, declarator.End.End}, name, name.End, Bound::Declared);
+        out_.Bindings.back().Array = declarator.Array;
         if (parameter) {
             // Holds nowhere until its function's body comes.
             out_.Bindings.back().Closed = true;
@@ -656,17 +647,26 @@ private:
             ExpectBody(None, GoesOn::No);
             return;
         }
+        ExpectBody(AddBinding(node, {header.Begin, previousEnd_}, variable, previousEnd_, Bound::Loop), GoesOn::No);
+    }
+
+    // A binding of variable to node, its scope still empty at scopeAt, and
+    // the variable's own mention; its index.
+    std::int32_t AddBinding(std::int32_t node, Stretch header, const Token& variable, std::uint32_t scopeAt,
+                            Bound how)
+    {
         const auto index = static_cast<std::int32_t>(out_.Bindings.size());
         Binding binding;
         binding.Name = Spelled(variable);
         binding.Node = node;
         binding.Outer = InnermostLoop();
-        binding.Header = {header.Begin, previousEnd_};
+        binding.Header = header;
         binding.Variable = SpanOf(variable);
-        binding.Scope = {previousEnd_, previousEnd_};
+        binding.Scope = {scopeAt, scopeAt};
+        binding.How = how;
         out_.Bindings.push_back(binding);
         out_.Mentions.push_back({SpanOf(variable), index, Mentioned::Variable});
-        ExpectBody(index, GoesOn::No);
+        return index;
     }
 
     void ExpectBody(std::int32_t binding, GoesOn with)

@@ -256,13 +256,8 @@ Found FullOutline::Search(std::string_view query) const
         const std::vector<std::string> pieces = SplitAtDots(wanted.substr(type->size()));
         found.nodes = ByType(*type, pieces);
         found.byPath = found.nodes.size();
-        if (!pieces.empty()) {
-            const std::set<const Listed*> listed(found.nodes.begin(), found.nodes.end());
-            for (const Listed* node : Containing(wanted)) {
-                if (!listed.contains(node))
-                    found.nodes.push_back(node);
-            }
-        }
+        if (!pieces.empty())
+            ThenContaining(wanted, found);
         found.containing = found.nodes.size() - found.byPath;
         return found;
     }
@@ -284,11 +279,7 @@ Found FullOutline::Search(std::string_view query) const
             return Search(pieces.front());
         found.nodes = ByPath(pieces, fromRoot);
         found.byPath = found.nodes.size();
-        const std::set<const Listed*> listed(found.nodes.begin(), found.nodes.end());
-        for (const Listed* node : Containing(wanted)) {
-            if (!listed.contains(node))
-                found.nodes.push_back(node);
-        }
+        ThenContaining(wanted, found);
         found.containing = found.nodes.size() - found.byPath;
         return found;
     }
@@ -301,6 +292,15 @@ Found FullOutline::Search(std::string_view query) const
     }
     found.byLetters = found.nodes.size() - found.containing;
     return found;
+}
+
+void FullOutline::ThenContaining(const std::string& wanted, Found& found) const
+{
+    const std::set<const Listed*> listed(found.nodes.begin(), found.nodes.end());
+    for (const Listed* node : Containing(wanted)) {
+        if (!listed.contains(node))
+            found.nodes.push_back(node);
+    }
 }
 
 std::vector<const Listed*> FullOutline::Containing(const std::string& wanted) const

@@ -51,6 +51,8 @@ public:
 private:
     void List(Path& path);
     std::vector<const Listed*> Containing(const std::string& wanted) const;
+    // Appends the nodes containing wanted that are not found yet.
+    void ThenContaining(const std::string& wanted, Found& found) const;
     std::vector<const Listed*> ByPath(const std::vector<std::string>& pieces, bool fromRoot) const;
     // Led by a type: the nodes as many levels below a node of the type as
     // there are pieces, each level's last segment starting with its piece.
