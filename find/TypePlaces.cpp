@@ -4,6 +4,7 @@
 #include "FindIndex.h"
 #include "MemberText.h"
 #include "PathLookup.h"
+#include "Query.h"
 #include "TypeLedQuery.h"
 
 #include <algorithm>
@@ -64,6 +65,13 @@ public:
         return found;
     }
 
+    // Whether the find box lists any place by type for the query.
+    bool ListsByType(VersionFilter filter, const TypeLedQuery& query)
+    {
+        const std::lock_guard lock(mutex_);
+        return !indexes_.For(filter).FindTyped(query.Type, query.Members).empty();
+    }
+
 private:
     using Key = std::tuple<bool, bool, std::string, std::string>;
 
@@ -72,12 +80,17 @@ private:
     std::map<Key, std::vector<NodeNumber>, std::less<>> kept_;
 };
 
+PlaceCache& Cache()
+{
+    static PlaceCache cache;
+    return cache;
+}
+
 } // namespace
 
 TypePlaces PlacesOfMember(VersionFilter filter, std::string_view type, std::string_view member, std::size_t most)
 {
-    static PlaceCache cache;
-    return cache.Places(filter, type, member, most);
+    return Cache().Places(filter, type, member, most);
 }
 
 std::string TypeQuery(std::string_view type, std::string_view member)
@@ -90,14 +103,20 @@ std::string TypeQuery(std::string_view type, std::string_view member)
 
 std::optional<std::string> TypeQueryOf(VersionFilter filter, std::string_view text)
 {
-    if (!text.starts_with("UL_"))
+    // What the find box lists by type, typed as it may be typed there
+    // ("ul_hole.DR", "UL_PACKAGE.wires.x1"); a type alone gets its dot.
+    std::string lowered(TrimmedQuery(text));
+    if (lowered.empty() || lowered.find('.') == std::string::npos)
+        lowered += '.';
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::optional<TypeLedQuery> query = ReadTypeLed(lowered);
+    if (!query || !Cache().ListsByType(filter, *query))
         return std::nullopt;
-    const std::size_t dot = text.find('.');
-    const std::string_view type = text.substr(0, dot);
-    const std::string_view member = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-    if (PlacesOfMember(filter, type, member, 0).Count == 0)
-        return std::nullopt;
-    return TypeQuery(type, member);
+    std::string shown(TrimmedQuery(text));
+    if (shown.find('.') == std::string::npos)
+        shown += '.';
+    return shown;
 }
 
 } // namespace tervain

@@ -122,6 +122,11 @@ check "Show of a type alone is answered" "$shown" "$(SHOW_ARGUMENT=UL_HOLE show)
 sleep 0.5
 xdotool key Return
 check "the find box led to the board's holes" "B.holes()" "$(status_line_click "$window")"
+# Typed as the find box takes it: any case, a start of a name, levels down.
+check "Show of a query as the find box reads it is answered" "$shown" "$(SHOW_ARGUMENT=ul_package.WIRES.x show)"
+sleep 0.5
+xdotool key Return
+check "the find box led to the first place of a package's wires' x1" "L.packages.wires.x1" "$(status_line_click "$window")"
 # The code action on the member of a function's object parameter offers
 # that query itself.
 check "Show on a parameter's member offers its type's query" \
@@ -151,7 +156,7 @@ failed=$(printf 'Show B.signals.vias.drill in Tervain\n%s\nstatus 0, 1 more mess
     "Request failed: Tervain could not show it: there is no such member")
 printf 'QTreeView { background: red; }\n' > "$work/red.qss"
 for argument in "-stylesheet=$work/red.qss" "--help" $'B.grid\n--find x' "B.nothing" \
-    "UL_HOLE.dril" "ul_hole.drill" "UL_NOTHING.drill" $'UL_HOLE.drill\n--find x' "UL_HOLE.drill --help"; do
+    "UL_HOLE.nosuch" "UL_HOLE.drill.x" "UL_NOTHING.drill" $'UL_HOLE.drill\n--find x' "UL_HOLE.drill --help"; do
     check "Show refuses $(printf %q "$argument")" "$failed" "$(SHOW_ARGUMENT=$argument show)"
 done
 check "Show refuses a member of the other version's type only" "$failed" \

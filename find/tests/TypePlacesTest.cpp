@@ -223,8 +223,8 @@ struct ShownCase {
     std::optional<std::string> Query;
 };
 
-// Only a type with one of its members, or a type alone, is shown, and only
-// where the setting has a place for it.
+// A query led by a type is shown where the find box lists a place by type
+// for it under the setting; nothing else is.
 TEST(TypePlaces, WhatIsShownAsAQueryLedByAType)
 {
     const std::vector<ShownCase> cases{
@@ -236,11 +236,18 @@ TEST(TypePlaces, WhatIsShownAsAQueryLedByAType)
         {Eagle4Only, "UL_CLASS.drill", "UL_CLASS.drill"},
         {Eagle3Only, "UL_CLASS.drill", std::nullopt},
         {Eagle3Only, "UL_PAD.diameter[layer]", std::nullopt},
-        {Eagle4Only, "UL_HOLE.dr", std::nullopt},
-        {Eagle4Only, "ul_hole.drill", std::nullopt},
-        {Eagle4Only, "UL_HOLE.drill ", std::nullopt},
-        {Eagle4Only, "UL_HOLE..drill", std::nullopt},
-        {Eagle4Only, "UL_ELEMENT.package.name", std::nullopt},
+        // As the find box reads it: any case, a start of a name, several
+        // levels down, blanks around it left out.
+        {Eagle4Only, "UL_HOLE.dr", "UL_HOLE.dr"},
+        {Eagle4Only, "ul_hole.DRILL", "ul_hole.DRILL"},
+        {Eagle4Only, " UL_HOLE.drill ", "UL_HOLE.drill"},
+        {Eagle4Only, "UL_HOLE..drill", "UL_HOLE..drill"},
+        {Eagle4Only, "UL_ELEMENT.package.name", "UL_ELEMENT.package.name"},
+        {Eagle4Only, "UL_PACKAGE.wires.x1", "UL_PACKAGE.wires.x1"},
+        {Eagle3Only, "UL_BOARD.polygons.contours", std::nullopt},
+        {Eagle4Only, "UL_HOLE.nosuch", std::nullopt},
+        {Eagle4Only, "UL_HOLE.drill.x", std::nullopt},
+        {Eagle4Only, "UL_NOSUCH.drill", std::nullopt},
         {Eagle4Only, "UL_", std::nullopt},
         {Eagle4Only, "UL_.drill", std::nullopt},
         {Eagle4Only, "B.holes.drill", std::nullopt},
