@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace tervain::ulp {
 namespace {
@@ -103,8 +104,9 @@ struct Program::Content {
     }
 
     // A stretch of the text on one line, as its header or head is written
-    // there: blanks, line breaks and comments in it become one blank.
-    std::string AsWritten(Stretch stretch) const
+    // there: blanks, line breaks and comments in it become one blank, kept
+    // only between two names unless everyBlank.
+    std::string AsWritten(Stretch stretch, bool everyBlank = false) const
     {
         std::string written;
         bool blank = false;
@@ -114,7 +116,7 @@ struct Program::Content {
                 blank = true;
                 continue;
             }
-            if (blank && !written.empty() && (IsWordChar(c) && IsWordChar(written.back())))
+            if (blank && !written.empty() && (everyBlank || (IsWordChar(c) && IsWordChar(written.back()))))
                 written += ' ';
             blank = false;
             written += c;
@@ -156,17 +158,17 @@ struct Program::Content {
     std::vector<std::int32_t> BoundAt(std::size_t offset) const
     {
         std::vector<std::int32_t> bound;
+        // Where each name sits in bound: a declaration may hold many.
+        std::unordered_map<std::string_view, std::size_t> named;
         for (std::size_t i = 0; i < Found.Bindings.size(); ++i) {
             const Binding& binding = Found.Bindings[i];
             if (!binding.Holds(offset))
                 continue;
-            auto same = std::find_if(bound.begin(), bound.end(), [&](std::int32_t other) {
-                return BindingOf(other).Name == binding.Name;
-            });
-            if (same == bound.end())
+            const auto [same, fresh] = named.try_emplace(binding.Name, bound.size());
+            if (fresh)
                 bound.push_back(static_cast<std::int32_t>(i));
-            else if (BindingOf(*same).Scope.Begin <= binding.Scope.Begin)
-                *same = static_cast<std::int32_t>(i);
+            else if (BindingOf(bound[same->second]).Scope.Begin <= binding.Scope.Begin)
+                bound[same->second] = static_cast<std::int32_t>(i);
         }
         return bound;
     }
@@ -541,7 +543,8 @@ std::vector<Symbol> Program::Symbols() const
         Symbol symbol;
         symbol.Name = std::string(r.Text.substr(function.Name.Begin, function.Name.End - function.Name.Begin));
         symbol.Detail = r.AsWritten({static_cast<std::uint32_t>(function.Head.Begin),
-                                     static_cast<std::uint32_t>(function.Head.End)});
+                                     static_cast<std::uint32_t>(function.Head.End)},
+                                    true);
         symbol.Span = function.Span;
         symbol.Selection = function.Name;
         symbol.Function = true;

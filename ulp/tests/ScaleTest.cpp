@@ -3,6 +3,7 @@
 // ratio within one run rather than against a clock. The shorter text is a
 // few MiB already, so that both outgrow the processor's caches alike.
 
+#include "Marked.h"
 #include "Program.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,14 @@ const Slow Texts[] = {
      }},
     {"ParametersWithoutABody", [](std::size_t n) { return Repeated("f(UL_HOLE H, ", 40000 * n) + "x"; }},
     {"ElementsInsideElements", [](std::size_t n) { return "UL_HOLE a[];" + Repeated("a[", 40000 * n); }},
+    // Every name of one long declaration, or of loops nested deep, is in
+    // reach of every name after.
+    {"OneLongDeclaration",
+     [](std::size_t n) {
+         return "UL_ELEMENT " + test::Listed(50000 * n, "e", ", ") + ";\n" + Repeated("e0.name; e1.value; ", 50000 * n);
+     }},
+    {"LoopsNestedDeep",
+     [](std::size_t n) { return "board(B) " + test::Listed(20000 * n, "B.signals(S", ") { S.name; ") + ") S1.name;"; }},
     {"DeclarationsInDeepBlocks", [](std::size_t n) { return Repeated("{ UL_WIRE W; W.x1; ", 20000 * n); }},
 };
 
