@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
+#include <utility>
 
 namespace tervain::ulp {
 namespace {
@@ -74,12 +75,26 @@ struct Program::Content {
         return NodeOf(node).OtherVersion ? OtherVersion(Filter) : Filter;
     }
 
-    // Where the outline holds member under nodes of parent's type, which
-    // a node reached through a declaration may be any of: shallowest first.
+    // The node a typed node was reached through, a declared object's, and
+    // the way down from it to member below node: "UL_PACKAGE" and
+    // "wires.x1" for "P.wires(W) W.x1" of a package P.
+    std::pair<std::string_view, std::string> WayDown(std::int32_t node, std::string_view member) const
+    {
+        std::vector<std::string_view> words{CodeWord(member)};
+        for (; NodeOf(node).Parent != None; node = NodeOf(node).Parent)
+            words.push_back(CodeWord(NodeOf(node).Text));
+        std::string way;
+        for (auto word = words.rbegin(); word != words.rend(); ++word)
+            way += (way.empty() ? "" : ".") + std::string(*word);
+        return {TypeOf(NodeOf(node).Text), way};
+    }
+
+    // Where the outline holds member on the way down from nodes of the type
+    // a declared object has, which it may be any of: shallowest first.
     std::string Places(std::int32_t parent, std::string_view member) const
     {
-        const TypePlaces places =
-            PlacesOfMember(FilterOf(parent), TypeOf(NodeOf(parent).Text), CodeWord(member), MostPlacesTold);
+        const auto [type, way] = WayDown(parent, member);
+        const TypePlaces places = PlacesOfMember(FilterOf(parent), type, way, MostPlacesTold);
         if (places.Paths.empty())
             return {};
         std::string told = "\n\n";
@@ -355,10 +370,10 @@ struct Program::Content {
             return std::nullopt;
         // A node reached through a declaration has no single path: all
         // places of its member are shown.
-        if (NodeOf(node).Typed)
-            return MemberAt{{},
-                            mention->Span.Whole(),
-                            TypeQuery(TypeOf(NodeOf(NodeOf(node).Parent).Text), CodeWord(NodeOf(node).Text))};
+        if (NodeOf(node).Typed) {
+            const auto [type, way] = WayDown(NodeOf(node).Parent, NodeOf(node).Text);
+            return MemberAt{{}, mention->Span.Whole(), TypeQuery(type, way)};
+        }
         return MemberAt{PathOf(node), mention->Span.Whole(), {}};
     }
 

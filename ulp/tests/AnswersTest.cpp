@@ -693,10 +693,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TypedCase{"MemberOfAParameter", "void add_hole(UL_HOLE H) { H.dr|ill; }", "UL_HOLE", "drill"},
         TypedCase{"LoopOverAParameter", "void f(UL_PACKAGE P) { P.wi|res(W) { W.x1; } }", "UL_PACKAGE", "wires"},
+        // Below a declared object its places are those the way down reaches.
         TypedCase{"BelowAnObjectMemberOfAParameter", "void f(UL_ELEMENT E) { E.package.holes(H) H.|x; }",
-                  "UL_HOLE", "x"},
+                  "UL_ELEMENT", "package.holes.x"},
+        TypedCase{"BelowALoopOverAParameter", "void outline(UL_PACKAGE FP) { FP.wires(W) { W.x|1; } }",
+                  "UL_PACKAGE", "wires.x1"},
+        TypedCase{"BelowAnObjectMember", "void pins(UL_GATE G) { G.symbol.na|me }", "UL_GATE", "symbol.name"},
         TypedCase{"ElementOfAnArray", "UL_ELEMENT all[];\nvoid f(int i) { all[i].val|ue; }", "UL_ELEMENT", "value"},
-        TypedCase{"ContextStatement", "sheet(SH) SH.nets(N) N.na|me;", "UL_NET", "name", test::Eagle3Only}),
+        TypedCase{"ContextStatement", "package(P) P.wires(W) W.x|1;", "UL_PACKAGE", "wires.x1", test::Eagle3Only}),
     CaseName<TypedCase>);
 
 TEST(MemberPath, OfADeclaredNameItselfIsNoneOfALoopVariableItsLoop)

@@ -80,12 +80,11 @@ const Slow Texts[] = {
      }},
     {"ParametersWithoutABody", [](std::size_t n) { return Repeated("f(UL_HOLE H, ", 40000 * n) + "x"; }},
     {"ElementsInsideElements", [](std::size_t n) { return "UL_HOLE a[];" + Repeated("a[", 40000 * n); }},
-    // Every name of one long declaration, or of loops nested deep, is in
-    // reach of every name after.
-    {"OneLongDeclaration",
-     [](std::size_t n) {
-         return "UL_ELEMENT " + test::Listed(50000 * n, "e", ", ") + ";\n" + Repeated("e0.name; e1.value; ", 50000 * n);
-     }},
+    // Declarations of many names in blocks inside one another: every name
+    // declared is in reach of every name after, the inner ones hiding the
+    // outer ones of their names.
+    {"ManyNamesInDeepBlocks",
+     [](std::size_t n) { return "board(B) " + Repeated("{ UL_ELEMENT a, b, c, d, e; B.name; e.name; ", 10000 * n); }},
     {"LoopsNestedDeep",
      [](std::size_t n) { return "board(B) " + test::Listed(20000 * n, "B.signals(S", ") { S.name; ") + ") S1.name;"; }},
     {"DeclarationsInDeepBlocks", [](std::size_t n) { return Repeated("{ UL_WIRE W; W.x1; ", 20000 * n); }},
