@@ -240,7 +240,10 @@ TEST(TypePlaces, WhatIsShownAsAQueryLedByAType)
         {Eagle4Only, "ul_hole.drill", std::nullopt},
         {Eagle4Only, "UL_HOLE.drill ", std::nullopt},
         {Eagle4Only, "UL_HOLE..drill", std::nullopt},
-        {Eagle4Only, "UL_ELEMENT.package.name", std::nullopt},
+        // The way down from a type to a member below its member.
+        {Eagle4Only, "UL_ELEMENT.package.name", "UL_ELEMENT.package.name"},
+        {Eagle4Only, "UL_ELEMENT.package.nosuch", std::nullopt},
+        {Eagle4Only, "UL_ELEMENT.name.package", std::nullopt},
         {Eagle4Only, "UL_", std::nullopt},
         {Eagle4Only, "UL_.drill", std::nullopt},
         {Eagle4Only, "B.holes.drill", std::nullopt},
