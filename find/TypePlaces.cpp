@@ -31,14 +31,23 @@ std::vector<NodeNumber> FindPlaces(const FindIndex& index, std::string_view type
         std::erase_if(nodes, [&](NodeNumber node) { return TypeOf(index.Text(node)) != type; });
         return nodes;
     }
-    const std::string_view pieces[] = {member};
+    // "wires.x1": the members on the way down from the type.
+    std::vector<std::string_view> pieces;
+    for (std::size_t from = 0; from <= member.size();) {
+        const std::size_t dot = std::min(member.find('.', from), member.size());
+        pieces.push_back(member.substr(from, dot - from));
+        from = dot + 1;
+    }
     std::vector<NodeNumber> nodes = index.FindTyped(type, pieces);
     // The index takes a piece as a prefix and without regard to case; a
     // program names a member exactly, by its whole name or by its word.
     std::erase_if(nodes, [&](NodeNumber node) {
-        const std::string_view name = MemberName(index.Text(node));
-        return (name != member && MemberWord(name) != member) ||
-               TypeOf(index.Text(index.Parent(node))) != type;
+        for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece, node = index.Parent(node)) {
+            const std::string_view name = MemberName(index.Text(node));
+            if (name != *piece && MemberWord(name) != *piece)
+                return true;
+        }
+        return TypeOf(index.Text(node)) != type;
     });
     return nodes;
 }

@@ -20,7 +20,8 @@ struct TypePlaces {
 };
 
 // The places of `member` (a row name such as "drill", or "" for the nodes of the type
-// themselves) under nodes of type `type` ("UL_HOLE") in the outline under `filter`.
+// themselves) under nodes of type `type` ("UL_HOLE") in the outline under `filter`;
+// a member below a member is named with the way down ("wires.x1").
 // A member with two forms is both by its word ("diameter" is "diameter" and
 // "diameter[layer]"), one of them by its whole name, and a loop by its word or
 // with "()" ("wires", "wires()"). Names are matched as written, types as the

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
+#include <utility>
 
 namespace tervain::ulp {
 namespace {
@@ -73,12 +75,26 @@ struct Program::Content {
         return NodeOf(node).OtherVersion ? OtherVersion(Filter) : Filter;
     }
 
-    // Where the outline holds member under nodes of parent's type, which
-    // a node reached through a declaration may be any of: shallowest first.
+    // The node a typed node was reached through, a declared object's, and
+    // the way down from it to member below node: "UL_PACKAGE" and
+    // "wires.x1" for "P.wires(W) W.x1" of a package P.
+    std::pair<std::string_view, std::string> WayDown(std::int32_t node, std::string_view member) const
+    {
+        std::vector<std::string_view> words{CodeWord(member)};
+        for (; NodeOf(node).Parent != None; node = NodeOf(node).Parent)
+            words.push_back(CodeWord(NodeOf(node).Text));
+        std::string way;
+        for (auto word = words.rbegin(); word != words.rend(); ++word)
+            way += (way.empty() ? "" : ".") + std::string(*word);
+        return {TypeOf(NodeOf(node).Text), way};
+    }
+
+    // Where the outline holds member on the way down from nodes of the type
+    // a declared object has, which it may be any of: shallowest first.
     std::string Places(std::int32_t parent, std::string_view member) const
     {
-        const TypePlaces places =
-            PlacesOfMember(FilterOf(parent), TypeOf(NodeOf(parent).Text), CodeWord(member), MostPlacesTold);
+        const auto [type, way] = WayDown(parent, member);
+        const TypePlaces places = PlacesOfMember(FilterOf(parent), type, way, MostPlacesTold);
         if (places.Paths.empty())
             return {};
         std::string told = "\n\n";
@@ -103,8 +119,9 @@ struct Program::Content {
     }
 
     // A stretch of the text on one line, as its header or head is written
-    // there: blanks, line breaks and comments in it become one blank.
-    std::string AsWritten(Stretch stretch) const
+    // there: blanks, line breaks and comments in it become one blank, kept
+    // only between two names unless everyBlank.
+    std::string AsWritten(Stretch stretch, bool everyBlank = false) const
     {
         std::string written;
         bool blank = false;
@@ -114,7 +131,7 @@ struct Program::Content {
                 blank = true;
                 continue;
             }
-            if (blank && !written.empty() && (IsWordChar(c) && IsWordChar(written.back())))
+            if (blank && !written.empty() && (everyBlank || (IsWordChar(c) && IsWordChar(written.back()))))
                 written += ' ';
             blank = false;
             written += c;
@@ -156,17 +173,17 @@ struct Program::Content {
     std::vector<std::int32_t> BoundAt(std::size_t offset) const
     {
         std::vector<std::int32_t> bound;
+        // Where each name sits in bound: a declaration may hold many.
+        std::unordered_map<std::string_view, std::size_t> named;
         for (std::size_t i = 0; i < Found.Bindings.size(); ++i) {
             const Binding& binding = Found.Bindings[i];
             if (!binding.Holds(offset))
                 continue;
-            auto same = std::find_if(bound.begin(), bound.end(), [&](std::int32_t other) {
-                return BindingOf(other).Name == binding.Name;
-            });
-            if (same == bound.end())
+            const auto [same, fresh] = named.try_emplace(binding.Name, bound.size());
+            if (fresh)
                 bound.push_back(static_cast<std::int32_t>(i));
-            else if (BindingOf(*same).Scope.Begin <= binding.Scope.Begin)
-                *same = static_cast<std::int32_t>(i);
+            else if (BindingOf(bound[same->second]).Scope.Begin <= binding.Scope.Begin)
+                bound[same->second] = static_cast<std::int32_t>(i);
         }
         return bound;
     }
@@ -353,10 +370,10 @@ struct Program::Content {
             return std::nullopt;
         // A node reached through a declaration has no single path: all
         // places of its member are shown.
-        if (NodeOf(node).Typed)
-            return MemberAt{{},
-                            mention->Span.Whole(),
-                            TypeQuery(TypeOf(NodeOf(NodeOf(node).Parent).Text), CodeWord(NodeOf(node).Text))};
+        if (NodeOf(node).Typed) {
+            const auto [type, way] = WayDown(NodeOf(node).Parent, NodeOf(node).Text);
+            return MemberAt{{}, mention->Span.Whole(), TypeQuery(type, way)};
+        }
         return MemberAt{PathOf(node), mention->Span.Whole(), {}};
     }
 
@@ -541,7 +558,8 @@ std::vector<Symbol> Program::Symbols() const
         Symbol symbol;
         symbol.Name = std::string(r.Text.substr(function.Name.Begin, function.Name.End - function.Name.Begin));
         symbol.Detail = r.AsWritten({static_cast<std::uint32_t>(function.Head.Begin),
-                                     static_cast<std::uint32_t>(function.Head.End)});
+                                     static_cast<std::uint32_t>(function.Head.End)},
+                                    true);
         symbol.Span = function.Span;
         symbol.Selection = function.Name;
         symbol.Function = true;

@@ -1,5 +1,6 @@
 #include "Reading.h"
 
+#include "BoundNames.h"
 #include "CodeNames.h"
 #include "MemberText.h"
 #include "Members.h"
@@ -18,7 +19,8 @@
 namespace tervain::ulp {
 namespace {
 
-constexpr std::size_t DeepestBinding = 256;
+// Array elements indexed inside one another that are followed.
+constexpr std::size_t DeepestIndex = 256;
 constexpr std::size_t TypicalLength = std::size_t{1} << 20;
 
 // The word that carries a statement on after its body: "else" after the
@@ -214,6 +216,8 @@ private:
             case ')':
                 if (parens_ > 0)
                     --parens_;
+                if (parens_ < initParens_)
+                    initialized_ = None;
                 if (headerOpen_ && parens_ == 0) {
                     headerOpen_ = false;
                     ExpectBody(None, headerIsIf_ ? GoesOn::Else : GoesOn::No);
@@ -226,11 +230,17 @@ private:
                 chainLive_ = false;
                 if (parens_ == 0)
                     nextDeclared_ = declaring_;
+                // "UL_HOLE H = f(a, b), I;": only a comma at the value's own
+                // level ends it.
+                if (initialized_ != None && parens_ == initParens_ && brackets_ == initBrackets_) {
+                    nextDeclared_ = initialized_;
+                    initialized_ = None;
+                }
                 break;
             case '[':
                 chainLive_ = false;
                 ++brackets_;
-                if (indexFor != None && indexes_.size() < DeepestBinding)
+                if (indexFor != None && indexes_.size() < DeepestIndex)
                     indexes_.push_back({indexFor, brackets_});
                 break;
             case ']':
@@ -246,6 +256,7 @@ private:
                 break;
             case ';':
                 chainLive_ = false;
+                initialized_ = None;
                 // A function declared without a body binds its parameters nowhere.
                 parameters_.clear();
                 ForgetIndexes();
@@ -257,6 +268,7 @@ private:
                 EndStatement(token.End);
                 break;
             case '{': {
+                initialized_ = None;
                 parens_ = 0;
                 headerOpen_ = false;
                 chainLive_ = false;
@@ -269,6 +281,7 @@ private:
                 break;
             }
             case '}':
+                initialized_ = None;
                 parens_ = 0;
                 headerOpen_ = false;
                 chainLive_ = false;
@@ -423,8 +436,12 @@ private:
             nextDeclared_ = node;
             declaringFrom_ = typeBegin;
         }
-        if (active_.size() + parameters_.size() >= DeepestBinding)
-            return;
+        if (!parameter && IsMark(declarator.After, '=')) {
+            initialized_ = node;
+            initParens_ = parens_;
+            initBrackets_ = brackets_;
+            declaringFrom_ = typeBegin;
+        }
         const std::int32_t index =
             AddBinding(node, {typeBegin, declarator.End.End}, name, name.End, Bound::Declared);
         out_.Bindings.back().Array = declarator.Array;
@@ -449,8 +466,33 @@ private:
 
     void Activate(std::int32_t declared)
     {
-        active_.push_back(declared);
+        Enter(declared);
         declarations_.push_back({declared, depth_});
+    }
+
+    // A binding starts to hold: its name now means it, until it ends.
+    void Enter(std::int32_t binding)
+    {
+        const Binding& entered = out_.Bindings[static_cast<std::size_t>(binding)];
+        hidden_[static_cast<std::size_t>(binding)] = innermost_.Set(binding);
+        active_.push_back(binding);
+        if (entered.How == Bound::Loop)
+            loops_.push_back(binding);
+    }
+
+    // The binding entered last ends: the one its name hid means it again.
+    void Leave()
+    {
+        const std::int32_t binding = active_.back();
+        active_.pop_back();
+        const Binding& left = out_.Bindings[static_cast<std::size_t>(binding)];
+        if (left.How == Bound::Loop)
+            loops_.pop_back();
+        const std::int32_t hidden = hidden_[static_cast<std::size_t>(binding)];
+        if (hidden == None)
+            innermost_.Erase(binding);
+        else
+            innermost_.Set(hidden);
     }
 
     // The declarations of frames deeper than depth end at end.
@@ -461,7 +503,7 @@ private:
             binding.Scope.End = Offset(end);
             binding.Closed = closed;
             declarations_.pop_back();
-            active_.pop_back();
+            Leave();
         }
     }
 
@@ -478,8 +520,7 @@ private:
         Token variable;
         if (!HeaderAhead(variable))
             return false;
-        if (active_.size() < DeepestBinding)
-            out_.Mentions.push_back({SpanOf(keyword), static_cast<std::int32_t>(out_.Bindings.size()), Mentioned::Root});
+        out_.Mentions.push_back({SpanOf(keyword), static_cast<std::int32_t>(out_.Bindings.size()), Mentioned::Root});
         Bind(node, keyword, variable);
         return true;
     }
@@ -638,15 +679,9 @@ private:
         return true;
     }
 
-    // Binds nothing below DeepestBinding loops, where it would only make
-    // every name cost as much as the loops around it.
     void Bind(std::int32_t node, const Token& header, const Token& variable)
     {
         chainLive_ = false;
-        if (active_.size() >= DeepestBinding) {
-            ExpectBody(None, GoesOn::No);
-            return;
-        }
         ExpectBody(AddBinding(node, {header.Begin, previousEnd_}, variable, previousEnd_, Bound::Loop), GoesOn::No);
     }
 
@@ -665,6 +700,7 @@ private:
         binding.Scope = {scopeAt, scopeAt};
         binding.How = how;
         out_.Bindings.push_back(binding);
+        hidden_.push_back(None);
         out_.Mentions.push_back({SpanOf(variable), index, Mentioned::Variable});
         return index;
     }
@@ -682,7 +718,7 @@ private:
         frame.Block = block;
         if (frame.Binding != None) {
             out_.Bindings[static_cast<std::size_t>(frame.Binding)].Scope.Begin = Offset(begin);
-            active_.push_back(frame.Binding);
+            Enter(frame.Binding);
         }
         frames_.Push(frame);
         ++depth_;
@@ -693,7 +729,7 @@ private:
         EndDeclarations(--depth_, end, closed);
         const Frame frame = frames_.Pop();
         if (frame.Binding != None) {
-            active_.pop_back();
+            Leave();
             Binding& binding = out_.Bindings[static_cast<std::size_t>(frame.Binding)];
             binding.Scope.End = Offset(end);
             binding.Closed = closed;
@@ -737,23 +773,10 @@ private:
 
     std::int32_t Bound(std::string_view name) const
     {
-        for (auto binding = active_.rbegin(); binding != active_.rend(); ++binding) {
-            const std::string_view bound = out_.Bindings[static_cast<std::size_t>(*binding)].Name;
-            // Variables are mostly one letter: their first settles most.
-            if (bound.size() == name.size() && bound[0] == name[0] && bound == name)
-                return *binding;
-        }
-        return None;
+        return innermost_.Find(name);
     }
 
-    std::int32_t InnermostLoop() const
-    {
-        for (auto binding = active_.rbegin(); binding != active_.rend(); ++binding) {
-            if (out_.Bindings[static_cast<std::size_t>(*binding)].How == Bound::Loop)
-                return *binding;
-        }
-        return None;
-    }
+    std::int32_t InnermostLoop() const { return loops_.empty() ? None : loops_.back(); }
 
     Node& NodeAt(std::int32_t node) { return nodes_.At(node); }
     const Node& NodeAt(std::int32_t node) const { return nodes_.At(node); }
@@ -770,6 +793,12 @@ private:
     FrameStack frames_;
     // The bindings of the frames and the declarations holding, outermost first.
     std::vector<std::int32_t> active_;
+    // Of those, the loops; and by name the innermost one, so that a name
+    // costs the same however many hold.
+    std::vector<std::int32_t> loops_;
+    BoundNames innermost_{out_.Bindings};
+    // For each binding, the one of its name it hides while it holds.
+    std::vector<std::int32_t> hidden_;
     std::size_t depth_ = 0; // frames open
     std::vector<Declaration> declarations_;
     // Parameters read, waiting for their function's body.
@@ -783,6 +812,11 @@ private:
     std::int32_t declaring_ = None;
     std::int32_t nextDeclared_ = None;
     std::uint32_t declaringFrom_ = 0;
+    // "UL_HOLE H = ...": the node of the names declared while H's value is
+    // read, and the depth of parentheses and brackets it is read at.
+    std::int32_t initialized_ = None;
+    std::size_t initParens_ = 0;
+    std::size_t initBrackets_ = 0;
     // Of the token before: field by field, since copying a whole token
     // just built stalls the processor.
     char previousMark_ = 0;

@@ -43,13 +43,13 @@ std::string LaterRelease(std::string_view text)
         const int major = std::stoi(std::string(text.substr(from, end - from)));
         if (major <= NewestHeld)
             return {};
-        std::string release(text.substr(from, end - from));
-        // "6.0500" is release 6.05: its two first decimals.
-        if (end + 1 < text.size() && text[end] == '.' && IsDigit(text[end + 1])) {
-            release += '.';
-            for (std::size_t digit = end + 1; digit < text.size() && digit < end + 3 && IsDigit(text[digit]); ++digit)
-                release += text[digit];
-        }
+        // A release reads as its major number and two decimals: "6.0500" is
+        // 6.05, "5.0" and "5" are 5.00, "6.5" is 6.50.
+        std::string release = std::to_string(major) + ".";
+        std::size_t digit = end + 1;
+        const bool decimals = end < text.size() && text[end] == '.';
+        for (int place = 0; place < 2; ++place, ++digit)
+            release += decimals && digit < text.size() && IsDigit(text[digit]) ? text[digit] : '0';
         return release;
     }
     return {};

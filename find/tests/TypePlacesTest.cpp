@@ -248,6 +248,8 @@ TEST(TypePlaces, WhatIsShownAsAQueryLedByAType)
         {Eagle4Only, "UL_HOLE.nosuch", std::nullopt},
         {Eagle4Only, "UL_HOLE.drill.x", std::nullopt},
         {Eagle4Only, "UL_NOSUCH.drill", std::nullopt},
+        {Eagle4Only, "UL_ELEMENT.package.nosuch", std::nullopt},
+        {Eagle4Only, "UL_ELEMENT.name.package", std::nullopt},
         {Eagle4Only, "UL_", std::nullopt},
         {Eagle4Only, "UL_.drill", std::nullopt},
         {Eagle4Only, "B.holes.drill", std::nullopt},

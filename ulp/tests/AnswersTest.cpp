@@ -19,6 +19,7 @@ namespace {
 using test::BothVersions;
 using test::Eagle3Only;
 using test::Eagle4Only;
+using test::Listed;
 using test::Mark;
 
 std::string Spanned(const std::string& text, Range range)
@@ -381,6 +382,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "void f(UL_ELEMENT E) { E.package.holes(H) { H.dril; } E.nmae; }",
                     {{"dril", Severity::Error, "UL_HOLE has no member \"dril\" in Eagle 3 or 4; did you mean \"drill\"?"},
                      {"nmae", Severity::Error, "UL_ELEMENT has no member \"nmae\" in Eagle 3 or 4; did you mean \"name\"?"}}},
+        // A comma inside a value's parentheses or brackets is the value's.
+        ProblemCase{"NamesAfterOneWithAValue",
+                    "void g(UL_ELEMENT x) { UL_ELEMENT a1 = x, b1; b1.value; UL_ELEMENT a4 = s(1, 2), b4; "
+                    "b4.nosuchA; UL_ELEMENT a5 = t[f(1, 2)], b5 = x, c5; c5.nosuchC; }\n"
+                    "UL_ELEMENT g1 = f(1,2), g2; void k() { g2.name; g2.nosuchB; }\n"
+                    "void h() { int a = f(1, 2), e; e.nosuchD; }",
+                    {{"nosuchA", Severity::Error, "UL_ELEMENT has no member \"nosuchA\" in Eagle 3 or 4"},
+                     {"nosuchC", Severity::Error, "UL_ELEMENT has no member \"nosuchC\" in Eagle 3 or 4"},
+                     {"nosuchB", Severity::Error, "UL_ELEMENT has no member \"nosuchB\" in Eagle 3 or 4"}}},
+        // However many names a declaration or a function's parameters bind.
+        ProblemCase{"TheLastOfManyDeclaredNames",
+                    "UL_ELEMENT " + Listed(300, "n", ", ") + ";\nn299.nosuch; n0.name;",
+                    {{"nosuch", Severity::Error, "UL_ELEMENT has no member \"nosuch\" in Eagle 3 or 4"}}},
+        ProblemCase{"TheLastOfManyParameters",
+                    "void f(" + Listed(300, "UL_HOLE h", ", ") + ") { h299.nosuch; h0.drill; }",
+                    {{"nosuch", Severity::Error, "UL_HOLE has no member \"nosuch\" in Eagle 3 or 4"}}},
+        ProblemCase{"TheLastOfManyArrays",
+                    "UL_HOLE " + Listed(300, "a", "[], ") + "[];\na299[1].nosuch;",
+                    {{"nosuch", Severity::Error, "UL_HOLE has no member \"nosuch\" in Eagle 3 or 4"}}},
+        ProblemCase{"LoopsNestedDeep",
+                    "board(B) " + Listed(2000, "B.signals(S", ") ") + ") { S1999.nosuch; S0.name; }",
+                    {{"nosuch", Severity::Error, "UL_SIGNAL has no member \"nosuch\" in Eagle 3 or 4"}}},
         ProblemCase{"MembersInStringsAndComments",
                     "board(B) { printf(\"B.dril\"); // B.dril\n /* B.dril */ }\n#usage \"B.dril\"\n", {}}),
     CaseName<ProblemCase>);
@@ -427,7 +450,14 @@ INSTANTIATE_TEST_SUITE_P(
         LaterCase{"RequireInACommentSaysNothing", "// #require 6.0500\nboard(B) B.wires(W) W.arc.angle1;",
                   Severity::Error, "UL_WIRE has no member \"arc\" in Eagle 3 or 4"},
         LaterCase{"WholeRelease", "#require 7\nboard(B) B.wires(W) W.arc;", Severity::Warning,
-                  "UL_WIRE has no member \"arc\" in Eagle 3 or 4; this program requires 7, whose members the "
+                  "UL_WIRE has no member \"arc\" in Eagle 3 or 4; this program requires 7.00, whose members the "
+                  "reference does not hold"},
+        // One release is told alike however its "#require" writes it.
+        LaterCase{"ReleaseWithOneDecimal", "#require 5.0\nboard(B) B.wires(W) W.arc;", Severity::Warning,
+                  "UL_WIRE has no member \"arc\" in Eagle 3 or 4; this program requires 5.00, whose members the "
+                  "reference does not hold"},
+        LaterCase{"ReleaseWithManyDecimals", "#require 6.5099\nboard(B) B.wires(W) W.arc;", Severity::Warning,
+                  "UL_WIRE has no member \"arc\" in Eagle 3 or 4; this program requires 6.50, whose members the "
                   "reference does not hold"}),
     CaseName<LaterCase>);
 
@@ -515,7 +545,7 @@ TEST(Symbols, AFunctionWithObjectParametersHoldsItsLoops)
     ASSERT_EQ(symbols.size(), 2U);
     const Symbol& outline = symbols[0];
     EXPECT_TRUE(outline.Function);
-    EXPECT_EQ(outline.Detail, "void outline(UL_PACKAGE FP,UL_LAYER Layer)");
+    EXPECT_EQ(outline.Detail, "void outline(UL_PACKAGE FP, UL_LAYER Layer)");
     ASSERT_EQ(outline.Children.size(), 2U);
     EXPECT_EQ(outline.Children[0].Name, "FP.wires(W)");
     // Its package may be any: no path is told.
@@ -663,10 +693,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TypedCase{"MemberOfAParameter", "void add_hole(UL_HOLE H) { H.dr|ill; }", "UL_HOLE", "drill"},
         TypedCase{"LoopOverAParameter", "void f(UL_PACKAGE P) { P.wi|res(W) { W.x1; } }", "UL_PACKAGE", "wires"},
+        // Below a declared object its places are those the way down reaches.
         TypedCase{"BelowAnObjectMemberOfAParameter", "void f(UL_ELEMENT E) { E.package.holes(H) H.|x; }",
-                  "UL_HOLE", "x"},
+                  "UL_ELEMENT", "package.holes.x"},
+        TypedCase{"BelowALoopOverAParameter", "void outline(UL_PACKAGE FP) { FP.wires(W) { W.x|1; } }",
+                  "UL_PACKAGE", "wires.x1"},
+        TypedCase{"BelowAnObjectMember", "void pins(UL_GATE G) { G.symbol.na|me }", "UL_GATE", "symbol.name"},
         TypedCase{"ElementOfAnArray", "UL_ELEMENT all[];\nvoid f(int i) { all[i].val|ue; }", "UL_ELEMENT", "value"},
-        TypedCase{"ContextStatement", "sheet(SH) SH.nets(N) N.na|me;", "UL_NET", "name", test::Eagle3Only}),
+        TypedCase{"ContextStatement", "package(P) P.wires(W) W.x|1;", "UL_PACKAGE", "wires.x1", test::Eagle3Only}),
     CaseName<TypedCase>);
 
 TEST(MemberPath, OfADeclaredNameItselfIsNoneOfALoopVariableItsLoop)

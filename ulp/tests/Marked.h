@@ -37,6 +37,20 @@ inline Marked Mark(std::string_view marked)
     return result;
 }
 
+// count names numbered from 0, each after before, between them between:
+// "UL_HOLE h0, UL_HOLE h1" of Listed(2, "UL_HOLE h", ", ").
+inline std::string Listed(std::size_t count, std::string_view before, std::string_view between)
+{
+    std::string listed;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            listed += between;
+        listed += before;
+        listed += std::to_string(i);
+    }
+    return listed;
+}
+
 inline constexpr VersionFilter BothVersions{false, false};
 inline constexpr VersionFilter Eagle3Only{true, false};
 inline constexpr VersionFilter Eagle4Only{false, true};

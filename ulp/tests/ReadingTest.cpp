@@ -16,6 +16,7 @@ namespace {
 
 using test::BothVersions;
 using test::Eagle3Only;
+using test::Listed;
 using test::Mark;
 
 struct NodeCase {
@@ -205,6 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
         DeclaredCase{"LoopVariableHidesAParameterForItsStatement",
                      "void f(UL_LAYER Layer) { board(B) B.layers(Layer) { Layer.| } Layer.| }",
                      {"color", "color"}, {"Layer: UL_LAYER, from B.layers(Layer)", "Layer: UL_LAYER, from UL_LAYER Layer"}},
+        DeclaredCase{"NamesAfterOneWithAValue",
+                     "void g(UL_ELEMENT x) { UL_ELEMENT a1 = x, b1; b1.|; UL_ELEMENT a4 = s(1, 2), b4; b4.| }\n"
+                     "UL_ELEMENT g1 = f(1,2), g2; void k() { g2.| }",
+                     {"value", "name", "package"}, {"b1: UL_ELEMENT", "b4: UL_ELEMENT", "g2: UL_ELEMENT"}},
+        DeclaredCase{"TheLastOfAHundredThousandNames", "UL_ELEMENT " + Listed(100000, "n", ", ") + ";\nn99999.|",
+                     {"value"}, {"n99999: UL_ELEMENT"}},
         DeclaredCase{"ParameterHidesAnOuterVariable",
                      "UL_ELEMENT X;\nvoid f(UL_HOLE X) { X.| }\nvoid g() { X.| }",
                      {"drill", "package"}, {"X: UL_HOLE", "X: UL_ELEMENT"}},

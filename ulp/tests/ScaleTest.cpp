@@ -3,6 +3,7 @@
 // ratio within one run rather than against a clock. The shorter text is a
 // few MiB already, so that both outgrow the processor's caches alike.
 
+#include "Marked.h"
 #include "Program.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,13 @@ const Slow Texts[] = {
      }},
     {"ParametersWithoutABody", [](std::size_t n) { return Repeated("f(UL_HOLE H, ", 40000 * n) + "x"; }},
     {"ElementsInsideElements", [](std::size_t n) { return "UL_HOLE a[];" + Repeated("a[", 40000 * n); }},
+    // Declarations of many names in blocks inside one another: every name
+    // declared is in reach of every name after, the inner ones hiding the
+    // outer ones of their names.
+    {"ManyNamesInDeepBlocks",
+     [](std::size_t n) { return "board(B) " + Repeated("{ UL_ELEMENT a, b, c, d, e; B.name; e.name; ", 10000 * n); }},
+    {"LoopsNestedDeep",
+     [](std::size_t n) { return "board(B) " + test::Listed(20000 * n, "B.signals(S", ") { S.name; ") + ") S1.name;"; }},
     {"DeclarationsInDeepBlocks", [](std::size_t n) { return Repeated("{ UL_WIRE W; W.x1; ", 20000 * n); }},
 };
 

@@ -164,9 +164,11 @@ TEST_P(WholeOutline, CopiedCodeWithItsInnermostLoopAsAFunctionReadsAlike)
             continue;
         ASSERT_TRUE(reachedMember) << function;
         EXPECT_EQ(reachedMember->Path, "") << function;
-        ASSERT_EQ(reachedMember->Query, std::string(TypeOf(index.Text(ParentOf(index, member)))) + "." +
-                                            std::string(CodeWord(index.Text(member))))
-            << function;
+        // The query goes down from the parameter's type to the member.
+        std::string way;
+        for (NodeNumber at = member; at != loops[opener - 1]; at = ParentOf(index, at))
+            way = std::string(CodeWord(index.Text(at))) + (way.empty() ? "" : ".") + way;
+        ASSERT_EQ(reachedMember->Query, type + "." + way) << function;
     }
     EXPECT_GT(rewritten, 0U);
     std::printf("%s: %zu copied codes read with their innermost loop as a function\n", GetParam().name, rewritten);
