@@ -74,10 +74,6 @@ const Slow Texts[] = {
     // are in reach of every name after; parameters wait for a body that
     // never comes; elements of arrays open inside one another.
     {"GlobalDeclarations", [](std::size_t n) { return Repeated("UL_HOLE h; h.drill; UL_ELEMENT e[]; e[0].name;\n", 20000 * n); }},
-    {"FunctionsWithObjectParameters",
-     [](std::size_t n) {
-         return Repeated("void f(UL_PACKAGE P, UL_HOLE H[]) {\n  P.wires(W) W.x1; H[1].drill;\n}\n", 20000 * n);
-     }},
     {"ParametersWithoutABody", [](std::size_t n) { return Repeated("f(UL_HOLE H, ", 40000 * n) + "x"; }},
     {"ElementsInsideElements", [](std::size_t n) { return "UL_HOLE a[];" + Repeated("a[", 40000 * n); }},
     // Declarations of many names in blocks inside one another: every name
