@@ -31,16 +31,6 @@ void AppendBestFirst(std::vector<RankedNode>& matches, std::vector<NodeNumber>& 
         found.push_back(std::get<3>(match));
 }
 
-std::string Lowered(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lowered;
-}
-
 // The member name a search ranks by, as a part of the text: "board" of a
 // root, the meaning "Magenta" of "[5 -> Magenta]", else the text up to the
 // first blank or tab without a trailing "()".

@@ -40,4 +40,14 @@ std::string_view TrimmedQuery(std::string_view query)
     return query;
 }
 
+std::string Lowered(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+}
+
 } // namespace tervain

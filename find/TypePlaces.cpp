@@ -114,17 +114,13 @@ std::optional<std::string> TypeQueryOf(VersionFilter filter, std::string_view te
 {
     // What the find box lists by type, typed as it may be typed there
     // ("ul_hole.DR", "UL_PACKAGE.wires.x1"); a type alone gets its dot.
-    std::string lowered(TrimmedQuery(text));
-    if (lowered.empty() || lowered.find('.') == std::string::npos)
-        lowered += '.';
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    const std::optional<TypeLedQuery> query = ReadTypeLed(lowered);
-    if (!query || !Cache().ListsByType(filter, *query))
-        return std::nullopt;
     std::string shown(TrimmedQuery(text));
     if (shown.find('.') == std::string::npos)
         shown += '.';
+    const std::string lowered = Lowered(shown);
+    const std::optional<TypeLedQuery> query = ReadTypeLed(lowered);
+    if (!query || !Cache().ListsByType(filter, *query))
+        return std::nullopt;
     return shown;
 }
 
